@@ -1,0 +1,121 @@
+// The utility library shared by the installer and the uninstaller: texts and
+// paths under the Shift-JIS lead-byte rule, numbers, files and folders, ini
+// profiles, the registry, message boxes and the shell.
+//
+// Texts are byte strings in code page 932. Positions are 1-based; 0 means
+// that nothing was found. No routine throws; results report failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+using platform::TShortcutSetting;
+using platform::WindowHandle;
+using platform::RegKey;
+
+// ---------------------------------------------------------------- texts ----
+
+/// True for the first byte of a double-byte character (0x81-0x9F, 0xE0-0xFC).
+bool IsSjisLeadByte(unsigned char b);
+/// Position of the last character start of s whose byte is ch; 0 for none.
+int LastCharPos(char ch, std::string_view s);
+/// The text lower-cased by the platform's ANSI lower-casing; same length.
+std::string LowerStr(std::string_view s);
+/// True when byte n of s is a backslash or slash at a character start.
+bool EndsWithSlash(std::string_view s, int n);
+/// s without one trailing separator (see EndsWithSlash).
+std::string StripTrailingSlash(std::string_view s);
+/// Every backslash at a character start becomes a slash.
+std::string ToSlashes(std::string_view s);
+/// Every slash at a character start becomes a backslash.
+std::string ToBackslashes(std::string_view s);
+/// Position of occurrence n (from 0) of pattern in text, tried at character
+/// starts only (occurrences may overlap); 0 when there is none.
+int FindNthStr(std::string_view pattern, std::string_view text, int n);
+/// FindNthStr(pattern, text, 0).
+int FindStr(std::string_view pattern, std::string_view text);
+/// Field n (from 0) of s split at sep into dest; false (dest untouched) when
+/// s or sep is empty or there is no field n.
+bool NthField(std::string& dest, std::string_view s, std::string_view sep, int n);
+
+// ---------------------------------------------------------------- paths ----
+
+/// Up to and including the last backslash; empty when there is none.
+std::string FileDirWithSlash(std::string_view path);
+/// Before the last backslash; empty when there is none or it is the first byte.
+std::string FileDirNoSlash(std::string_view path);
+/// From the last dot to the end; the whole path when it has no dot.
+std::string FileExtOf(std::string_view path);
+/// After the last backslash; the whole path when it has none.
+std::string FileNameOf(std::string_view path);
+
+// -------------------------------------------------------------- numbers ----
+
+/// Decimal, as "%d" writes it.
+std::string IntToDec(int32_t value);
+/// Lower-case hexadecimal of value, zero-padded to at least width digits.
+std::string IntToHexStr(uint32_t value, int width);
+
+// ---------------------------------------------------- files and folders ----
+
+/// Existence probe for a file (OpenFile with OF_EXIST).
+bool FileExistsAt(std::string_view path);
+/// True when the path exists and is a folder.
+bool IsDirectory(std::string_view path);
+/// Creates one folder; false on any failure.
+bool MakeDir(std::string_view path);
+/// Creates a folder and every missing folder above it, from the top down.
+bool MakeDirTree(std::string_view path);
+/// Deletes a file, clearing a read-only attribute when access is denied.
+bool DeleteFileAny(std::string_view path);
+/// Removes an empty folder, clearing its attributes when access is denied.
+bool RemoveDirAny(std::string_view path);
+/// Copies source over target, then deletes source (its result unexamined).
+/// True when the copy succeeded.
+bool MoveFileByCopy(std::string_view source, std::string_view target);
+
+// ---------------------------------------------------------- ini profile ----
+
+/// Sets the file and section of every later profile call of the process.
+void SelectProfile(std::string_view file, std::string_view section);
+/// The value of key, at most 32769 bytes; the default when missing.
+std::string ProfileReadStr(std::string_view key, std::string_view def);
+/// Writes key=value; an empty value deletes the key.
+void ProfileWriteStr(std::string_view key, std::string_view value);
+/// The value of key as a decimal integer; the default when missing.
+int ProfileReadInt(std::string_view key, int def);
+
+// ------------------------------------------------------------- registry ----
+
+/// The opened key, or the null key (platform::kNoKey).
+RegKey RegOpen(RegKey root, std::string_view subkey, uint32_t access);
+void RegClose(RegKey key);
+/// The value's data as text, or the default when it is missing or empty.
+std::string RegReadStr(RegKey key, std::string_view name, std::string_view def);
+
+// -------------------------------------------------------- message boxes ----
+
+void SetMessageOwner(WindowHandle owner);
+/// An error box (caption "エラー", error icon, one OK button).
+void ShowError(std::string_view text);
+/// A question or notice (caption "確認", information icon); the id of the
+/// button pressed.
+int AskUser(std::string_view text, unsigned flags);
+
+// ---------------------------------------------------------------- shell ----
+
+/// The current user's Start-menu Programs folder without a trailing
+/// backslash; empty on failure.
+std::string GetProgramsFolder();
+/// Writes a shell shortcut; true when the shell-link object could be made.
+bool CreateShortcut(const TShortcutSetting& setting);
+
+// ------------------------------------------------------------ lifecycle ----
+
+/// Program start: initialises the component object model.
+void UtilsStartup();
+/// Program end: uninitialises it and clears the profile file and section.
+void UtilsShutdown();

@@ -1,0 +1,258 @@
+// The narrow boundary between the platform-free core and the operating system.
+//
+// Everything the core needs from the system goes through one of the interfaces
+// below. Two backends implement them: platform/win32 (the real Win32 API, for
+// the Windows programs) and platform/posix (Linux, mapping Windows-style paths
+// the way Wine maps them). The build picks one; nothing here tests _WIN32.
+//
+// Texts and paths are byte strings in code page 932 (Shift-JIS), Windows-style,
+// with backslashes. Each backend converts at its own edge.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// Outcome of a file-system operation, reduced to what callers distinguish.
+enum class Status {
+  Ok,
+  NotFound,       // the file, folder or a parent is missing
+  AccessDenied,   // read-only file, locked file, folder not empty for a file op
+  AlreadyExists,  // a file or folder of that name is already there
+  DiskFull,
+  Failed,         // anything else
+};
+
+/// File attribute bits, with the Win32 values.
+inline constexpr uint32_t kAttrReadOnly = 0x01;
+inline constexpr uint32_t kAttrHidden = 0x02;
+inline constexpr uint32_t kAttrDirectory = 0x10;
+inline constexpr uint32_t kAttrNormal = 0x80;
+
+/// A point in time as 100-ns intervals since 1601-01-01 (a Win32 FILETIME).
+struct FileTime {
+  uint64_t ticks = 0;
+  friend bool operator==(FileTime, FileTime) = default;
+};
+
+/// A broken-down calendar time (a Win32 SYSTEMTIME without the weekday).
+/// month is 1..12.
+struct SystemTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0,
+      milliseconds = 0;
+};
+
+/// What identifies one state of a file's contents cheaply: if any field
+/// differs, the file was changed. Used to validate caches of file contents.
+struct FileStamp {
+  uint64_t size = 0;
+  uint64_t write_time = 0;  // finest resolution the system offers
+  uint64_t change_time = 0; // status-change time where the system has one
+  uint64_t file_id = 0;     // inode / file index; changes when replaced
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+/// How a file is opened. The names say what the Win32 CreateFileA call is.
+enum class OpenMode {
+  /// GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING.
+  ReadShared,
+  /// GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  /// CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL: created, or truncated if it exists.
+  CreateAlways,
+  /// GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  /// OPEN_ALWAYS: opened, or created empty if missing. Not truncated.
+  ReadWriteAlways,
+  /// GENERIC_READ | GENERIC_WRITE, no sharing, OPEN_EXISTING.
+  ReadWriteExclusive,
+};
+
+/// An open file. Closed by its destructor.
+class File {
+ public:
+  virtual ~File() = default;
+  /// Reads up to n bytes at the current position; the count read, 0 at the
+  /// end, -1 on error.
+  virtual int64_t Read(void* buffer, size_t n) = 0;
+  /// Writes n bytes at the current position; false unless all were written.
+  virtual bool Write(const void* buffer, size_t n) = 0;
+  /// origin: 0 = from the start, 1 = from the current position, 2 = from the end.
+  virtual bool Seek(int64_t offset, int origin) = 0;
+  virtual int64_t Tell() = 0;
+  virtual int64_t Size() = 0;
+  /// Cuts the file at the current position.
+  virtual bool Truncate() = 0;
+  /// Any pointer may be null.
+  virtual bool GetTimes(FileTime* creation, FileTime* last_access,
+                        FileTime* last_write) = 0;
+  /// A null pointer leaves that time as it is.
+  virtual bool SetTimes(const FileTime* creation, const FileTime* last_access,
+                        const FileTime* last_write) = 0;
+  /// The stamp of the file as it is now (after this handle's own writes).
+  virtual std::optional<FileStamp> Stamp() = 0;
+};
+
+struct DirEntry {
+  std::string name;  // bare name, code page 932
+  uint32_t attributes = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual std::unique_ptr<File> Open(std::string_view path, OpenMode mode,
+                                     Status* status = nullptr) = 0;
+  /// The attribute bits, or nullopt when the path does not exist.
+  virtual std::optional<uint32_t> Attributes(std::string_view path) = 0;
+  virtual Status SetAttributes(std::string_view path, uint32_t attributes) = 0;
+  /// Creates one folder; the parent must exist.
+  virtual Status MakeDirectory(std::string_view path) = 0;
+  /// Removes one empty folder.
+  virtual Status RemoveEmptyDirectory(std::string_view path) = 0;
+  /// Deletes one file. A read-only file gives AccessDenied.
+  virtual Status Unlink(std::string_view path) = 0;
+  /// Copies a file's contents and attributes; with fail_if_exists false an
+  /// existing target is replaced.
+  virtual Status Copy(std::string_view source, std::string_view target,
+                      bool fail_if_exists) = 0;
+  /// The existence probe of OpenFile(path, OF_EXIST): true when a file can be
+  /// found there.
+  virtual bool ProbeFile(std::string_view path) = 0;
+  /// The stamp of a file by path; nullopt when it does not exist.
+  virtual std::optional<FileStamp> Stamp(std::string_view path) = 0;
+  /// Calls visit for every entry of a folder except "." and "..", in no
+  /// particular order. False when the folder cannot be read.
+  virtual bool ListDirectory(std::string_view path,
+                             const std::function<void(const DirEntry&)>& visit) = 0;
+};
+
+/// Registry keys are opaque numbers with the Win32 values of the roots.
+using RegKey = uintptr_t;
+inline constexpr RegKey kNoKey = 0;
+inline constexpr RegKey kHkeyCurrentUser = 0x80000001u;
+inline constexpr RegKey kHkeyLocalMachine = 0x80000002u;
+inline constexpr uint32_t kKeyRead = 0x20019;
+inline constexpr uint32_t kRegSz = 1;
+
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  /// RegOpenKeyExA: the opened key, or kNoKey.
+  virtual RegKey OpenKey(RegKey root, std::string_view subkey, uint32_t access) = 0;
+  virtual void CloseKey(RegKey key) = 0;
+  /// RegQueryValueExA: the value's data exactly as that call delivers it
+  /// (for a string, its code-page-932 bytes and the terminating NUL), and
+  /// its type. nullopt when the key or the value is missing.
+  virtual std::optional<std::string> QueryValue(RegKey key, std::string_view name,
+                                                uint32_t* type) = 0;
+};
+
+/// A window of the platform, opaque to the core. 0 is no window.
+using WindowHandle = uintptr_t;
+
+/// Message box button and icon flags and results, with the Win32 values.
+inline constexpr unsigned kMbOk = 0x0, kMbYesNo = 0x4;
+inline constexpr unsigned kMbIconError = 0x10, kMbIconInformation = 0x40;
+inline constexpr int kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7;
+
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+  /// A modal message box; returns the id of the button pressed.
+  virtual int ShowMessage(WindowHandle owner, std::string_view text,
+                          std::string_view caption, unsigned flags) = 0;
+};
+
+/// The description of a shell shortcut, filled and owned by the caller.
+struct TShortcutSetting {
+  std::string LinkPath;          // the .lnk file to write; its folder must exist
+  std::string TargetPath;        // what the shortcut starts
+  std::string WorkingDirectory;  // start folder of the started program
+  std::string Arguments;         // may be empty
+  int32_t ShowCmd = 1;           // ShowWindow code; 1 = SW_SHOWNORMAL
+  std::string Description;       // may be empty
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  /// Start and end of the component object model for the program's lifetime.
+  virtual void Initialize() = 0;
+  virtual void Uninitialize() = 0;
+  /// The current user's Start-menu Programs folder, without a trailing
+  /// backslash; empty on failure.
+  virtual std::string ProgramsFolder() = 0;
+  /// Writes a shell-link file; true when the shell-link object could be made.
+  virtual bool CreateShortcut(const TShortcutSetting& setting) = 0;
+};
+
+/// A named mutex held by this process; released by its destructor.
+class NamedMutex {
+ public:
+  virtual ~NamedMutex() = default;
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  /// GetTempPathA: the temporary folder, ending with a backslash.
+  virtual std::string TempPath() = 0;
+  /// The path of the running program (command-line argument 0 as Windows
+  /// gives it to GetModuleFileNameA).
+  virtual std::string ProgramPath() = 0;
+  /// GetTickCount.
+  virtual uint32_t TickCount() = 0;
+  /// SystemTimeToFileTime followed by LocalFileTimeToFileTime: a local
+  /// calendar time as UTC; nullopt when the fields do not form a valid time.
+  virtual std::optional<FileTime> LocalToUtc(const SystemTime& local) = 0;
+  /// CreateMutexA: the mutex, and whether it existed before (another process
+  /// holds it). Null when it could not be made at all.
+  virtual std::unique_ptr<NamedMutex> CreateNamedMutex(std::string_view name,
+                                                       bool* already_existed) = 0;
+  /// Starts a program with a command line. When wait is set, waits for it to
+  /// end and gives its exit code; otherwise 0 once it started. -1 when it
+  /// could not be started.
+  virtual int RunProcess(std::string_view command_line, int show_cmd, bool wait) = 0;
+  /// CompareStringA(LOCALE_USER_DEFAULT, 0, a, n, b, n) == CSTR_EQUAL.
+  virtual bool TextEqual(std::string_view a, std::string_view b) = 0;
+  /// CharLowerBuffA over the whole text: same length.
+  virtual std::string LowerAnsi(std::string_view text) = 0;
+  /// Code page 932 to UTF-16 and back (MultiByteToWideChar /
+  /// WideCharToMultiByte with the ANSI code page).
+  virtual std::u16string AnsiToWide(std::string_view text) = 0;
+  virtual std::string WideToAnsi(std::u16string_view text) = 0;
+};
+
+/// The set of services the process uses. Each pointer is never null.
+struct Services {
+  FileSystem* fs;
+  Registry* registry;
+  UserInterface* ui;
+  Shell* shell;
+  System* system;
+};
+
+/// The services of the real backend the build chose (defined once per backend).
+Services RealServices();
+
+/// The services in use: the real ones unless a test substituted others.
+Services& Current();
+
+/// Substitutes services for the lifetime of the object (tests). Fields left
+/// null keep the services in use before.
+class ScopedServices {
+ public:
+  explicit ScopedServices(const Services& replacement);
+  ~ScopedServices();
+  ScopedServices(const ScopedServices&) = delete;
+  ScopedServices& operator=(const ScopedServices&) = delete;
+
+ private:
+  Services saved_;
+};
+
+}  // namespace platform

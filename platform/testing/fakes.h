@@ -1,0 +1,88 @@
+// Test doubles for the platform services: a message box that records what it
+// was asked and answers from a script, and a file system that wraps another
+// one and fails chosen operations (a locked file, a full disk, a failed copy).
+#pragma once
+
+#include <deque>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform::testing {
+
+struct ShownMessage {
+  WindowHandle owner;
+  std::string text;
+  std::string caption;
+  unsigned flags;
+};
+
+/// Records every message box; answers from a queue, then with the first
+/// button of the box (IDOK or IDYES).
+class RecordingUserInterface : public UserInterface {
+ public:
+  int ShowMessage(WindowHandle owner, std::string_view text,
+                  std::string_view caption, unsigned flags) override {
+    shown.push_back({owner, std::string(text), std::string(caption), flags});
+    if (!answers.empty()) {
+      int answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    return (flags & 0xF) == kMbYesNo ? kIdYes : kIdOk;
+  }
+  std::vector<ShownMessage> shown;
+  std::deque<int> answers;
+};
+
+/// The operations FaultyFileSystem can be told to fail.
+enum class Op { Open, SetAttributes, MakeDirectory, RemoveEmptyDirectory, Unlink, Copy, Write };
+
+/// Passes every call to an inner file system, except that an operation on a
+/// path listed in `fail` returns the status given there. Write failures apply
+/// to files opened through this wrapper.
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem* inner) : inner_(inner) {}
+
+  /// Makes `op` on `path` fail with `status`, `times` times (-1: always).
+  void Fail(Op op, std::string path, Status status = Status::Failed, int times = -1) {
+    rules_.push_back({op, std::move(path), status, times});
+  }
+  /// Every call made, as "Op path", in order.
+  std::vector<std::string> calls;
+
+  std::unique_ptr<File> Open(std::string_view path, OpenMode mode, Status* status) override;
+  std::optional<uint32_t> Attributes(std::string_view path) override {
+    return inner_->Attributes(path);
+  }
+  Status SetAttributes(std::string_view path, uint32_t attributes) override;
+  Status MakeDirectory(std::string_view path) override;
+  Status RemoveEmptyDirectory(std::string_view path) override;
+  Status Unlink(std::string_view path) override;
+  Status Copy(std::string_view source, std::string_view target, bool fail_if_exists) override;
+  bool ProbeFile(std::string_view path) override { return inner_->ProbeFile(path); }
+  std::optional<FileStamp> Stamp(std::string_view path) override { return inner_->Stamp(path); }
+  bool ListDirectory(std::string_view path,
+                     const std::function<void(const DirEntry&)>& visit) override {
+    return inner_->ListDirectory(path, visit);
+  }
+
+ private:
+  struct Rule {
+    Op op;
+    std::string path;
+    Status status;
+    int times;
+  };
+  /// The status a matching rule imposes, or Ok; counts the rule down.
+  Status Check(Op op, std::string_view path, const char* name);
+
+  FileSystem* inner_;
+  std::vector<Rule> rules_;
+};
+
+}  // namespace platform::testing
