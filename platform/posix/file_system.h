@@ -1,0 +1,47 @@
+// Files and folders on Linux with the behaviour of the Win32 calls the core
+// was written against.
+//
+// Attributes: a folder has FILE_ATTRIBUTE_DIRECTORY; an entry without its
+// owner's write bit is FILE_ATTRIBUTE_READONLY; anything else is
+// FILE_ATTRIBUTE_NORMAL. Read-only entries are refused for deletion and for
+// writing here, even when the process could (root can), as Windows refuses
+// them.
+//
+// Sharing: every open takes a flock lock, shared for the sharing modes and
+// exclusive for OpenMode::ReadWriteExclusive, so an exclusive open and any
+// other open of the same file (from this or another process of this backend)
+// exclude each other as CreateFileA's share modes do.
+//
+// File times: Linux cannot set a creation time. GetTimes reports the birth
+// time where the file system records one (statx), else the last-write time;
+// SetTimes accepts a creation time and ignores it.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace platform::posix {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<File> Open(std::string_view path, OpenMode mode,
+                             Status* status = nullptr) override;
+  std::optional<uint32_t> Attributes(std::string_view path) override;
+  Status SetAttributes(std::string_view path, uint32_t attributes) override;
+  Status MakeDirectory(std::string_view path) override;
+  Status RemoveEmptyDirectory(std::string_view path) override;
+  Status Unlink(std::string_view path) override;
+  /// Copies contents, mode bits and the last-write time (CopyFileA keeps
+  /// it). A read-only or folder target gives AccessDenied; a partly written
+  /// target is removed.
+  Status Copy(std::string_view source, std::string_view target, bool fail_if_exists) override;
+  /// True for a regular file (following symbolic links); a folder is not a
+  /// file to OpenFile.
+  bool ProbeFile(std::string_view path) override;
+  std::optional<FileStamp> Stamp(std::string_view path) override;
+  /// Names that have no code in code page 932 are left out: the core could
+  /// not name them anyway.
+  bool ListDirectory(std::string_view path,
+                     const std::function<void(const DirEntry&)>& visit) override;
+};
+
+}  // namespace platform::posix

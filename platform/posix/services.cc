@@ -1,0 +1,44 @@
+// The services of the POSIX backend, one instance each for the process.
+#include "platform/platform.h"
+#include "platform/posix/file_system.h"
+#include "platform/posix/system.h"
+
+namespace platform {
+namespace {
+
+class NoRegistry : public Registry {
+ public:
+  RegKey OpenKey(RegKey, std::string_view, uint32_t) override { return kNoKey; }
+  void CloseKey(RegKey) override {}
+  std::optional<std::string> QueryValue(RegKey, std::string_view, uint32_t*) override {
+    return std::nullopt;
+  }
+};
+
+class NoUserInterface : public UserInterface {
+ public:
+  int ShowMessage(WindowHandle, std::string_view, std::string_view, unsigned flags) override {
+    return (flags & 0xF) == kMbYesNo ? kIdYes : kIdOk;
+  }
+};
+
+class NoShell : public Shell {
+ public:
+  void Initialize() override {}
+  void Uninitialize() override {}
+  std::string ProgramsFolder() override { return ""; }
+  bool CreateShortcut(const TShortcutSetting&) override { return false; }
+};
+
+}  // namespace
+
+Services RealServices() {
+  static posix::PosixFileSystem fs;
+  static NoRegistry registry;
+  static NoUserInterface ui;
+  static NoShell shell;
+  static posix::PosixSystem system;
+  return {&fs, &registry, &ui, &shell, &system};
+}
+
+}  // namespace platform
