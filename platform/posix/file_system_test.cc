@@ -1,0 +1,298 @@
+#include "platform/posix/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/scratch.h"
+
+namespace platform::posix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  /// The whole contents of an open file, read from its start.
+  static std::string ReadAll(File& file) {
+    std::string out;
+    char buffer[7];  // small, so reads take several rounds
+    file.Seek(0, 0);
+    for (int64_t n; (n = file.Read(buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    return out;
+  }
+  mode_t Mode(const std::string& rel) {
+    struct stat st;
+    EXPECT_EQ(stat(scratch_.Native(rel).c_str(), &st), 0);
+    return st.st_mode & 07777;
+  }
+
+  testing_support::ScratchDir scratch_;
+  PosixFileSystem fs_;
+};
+
+TEST_F(PosixFileSystemTest, ReadOnlyFileRefusesDeletionAndWritingUntilMadeNormal) {
+  scratch_.Write("ro.txt", "keep");
+  const std::string path = scratch_.Path("ro.txt");
+  ASSERT_EQ(fs_.SetAttributes(path, kAttrReadOnly), Status::Ok);
+  EXPECT_EQ(fs_.Attributes(path), kAttrReadOnly);
+
+  // Refused even as root, where the kernel alone would allow it.
+  EXPECT_EQ(fs_.Unlink(path), Status::AccessDenied);
+  for (OpenMode mode : {OpenMode::CreateAlways, OpenMode::ReadWriteAlways,
+                        OpenMode::ReadWriteExclusive}) {
+    Status status = Status::Ok;
+    EXPECT_EQ(fs_.Open(path, mode, &status), nullptr);
+    EXPECT_EQ(status, Status::AccessDenied);
+  }
+  EXPECT_NE(fs_.Open(path, OpenMode::ReadShared), nullptr);
+  EXPECT_EQ(scratch_.Read("ro.txt"), "keep");
+
+  ASSERT_EQ(fs_.SetAttributes(path, kAttrNormal), Status::Ok);
+  EXPECT_EQ(fs_.Attributes(path), kAttrNormal);
+  EXPECT_EQ(fs_.Unlink(path), Status::Ok);
+  EXPECT_FALSE(fs::exists(scratch_.Native("ro.txt")));
+}
+
+TEST_F(PosixFileSystemTest, FolderAttributesAndRemoval) {
+  ASSERT_EQ(fs_.MakeDirectory(scratch_.Path("d")), Status::Ok);
+  EXPECT_EQ(fs_.Attributes(scratch_.Path("d")), kAttrDirectory);
+  EXPECT_EQ(fs_.MakeDirectory(scratch_.Path("d")), Status::AlreadyExists);
+  EXPECT_EQ(fs_.MakeDirectory(scratch_.Path("missing\\d")), Status::NotFound);
+  EXPECT_EQ(fs_.Unlink(scratch_.Path("d")), Status::AccessDenied);
+
+  scratch_.Write("d/f", "x");
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::Failed);  // not empty
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d\\f")), Status::Failed);  // a file
+  ASSERT_EQ(fs_.Unlink(scratch_.Path("d\\f")), Status::Ok);
+
+  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("d"), kAttrReadOnly), Status::Ok);
+  EXPECT_EQ(fs_.Attributes(scratch_.Path("d")), kAttrDirectory | kAttrReadOnly);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::AccessDenied);
+  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("d"), kAttrNormal), Status::Ok);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::Ok);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::NotFound);
+}
+
+TEST_F(PosixFileSystemTest, MissingPathsAreNotFound) {
+  const std::string missing = scratch_.Path("none\\x");
+  Status status = Status::Ok;
+  EXPECT_EQ(fs_.Open(missing, OpenMode::ReadShared, &status), nullptr);
+  EXPECT_EQ(status, Status::NotFound);
+  EXPECT_EQ(fs_.Open(scratch_.Path("x"), OpenMode::ReadWriteExclusive, &status), nullptr);
+  EXPECT_EQ(status, Status::NotFound);
+  EXPECT_EQ(fs_.Attributes(missing), std::nullopt);
+  EXPECT_EQ(fs_.Stamp(missing), std::nullopt);
+  EXPECT_EQ(fs_.Unlink(missing), Status::NotFound);
+  EXPECT_EQ(fs_.SetAttributes(missing, kAttrNormal), Status::NotFound);
+  EXPECT_EQ(fs_.Copy(missing, scratch_.Path("y"), false), Status::NotFound);
+  // A name with no character in code page 932 cannot exist.
+  EXPECT_EQ(fs_.Open(scratch_.Path("\x85\x40"), OpenMode::CreateAlways, &status), nullptr);
+  EXPECT_EQ(status, Status::NotFound);
+}
+
+TEST_F(PosixFileSystemTest, OpenModesCreateTruncateAndKeep) {
+  scratch_.Write("a", "old contents");
+  {
+    auto file = fs_.Open(scratch_.Path("a"), OpenMode::ReadWriteAlways);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(ReadAll(*file), "old contents");  // not truncated
+  }
+  {
+    auto file = fs_.Open(scratch_.Path("b"), OpenMode::ReadWriteAlways);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->Size(), 0);  // created empty
+  }
+  {
+    auto file = fs_.Open(scratch_.Path("a"), OpenMode::CreateAlways);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->Size(), 0);  // truncated
+    ASSERT_TRUE(file->Write("new", 3));
+    EXPECT_EQ(ReadAll(*file), "new");  // readable too
+  }
+  Status status = Status::Ok;
+  EXPECT_EQ(fs_.Open(scratch_.Path(""), OpenMode::ReadShared, &status), nullptr);
+  EXPECT_EQ(status, Status::AccessDenied);  // a folder is no file
+}
+
+TEST_F(PosixFileSystemTest, ExclusiveOpenExcludesEveryOtherOpen) {
+  scratch_.Write("locked", "data");
+  const std::string path = scratch_.Path("locked");
+  {
+    auto exclusive = fs_.Open(path, OpenMode::ReadWriteExclusive);
+    ASSERT_TRUE(exclusive);
+    for (OpenMode mode : {OpenMode::ReadShared, OpenMode::CreateAlways,
+                          OpenMode::ReadWriteExclusive}) {
+      Status status = Status::Ok;
+      EXPECT_EQ(fs_.Open(path, mode, &status), nullptr);
+      EXPECT_EQ(status, Status::AccessDenied);
+    }
+  }
+  EXPECT_EQ(scratch_.Read("locked"), "data");  // CreateAlways did not truncate it
+  auto shared = fs_.Open(path, OpenMode::ReadShared);
+  ASSERT_TRUE(shared);
+  EXPECT_TRUE(fs_.Open(path, OpenMode::ReadShared));
+  EXPECT_FALSE(fs_.Open(path, OpenMode::ReadWriteExclusive));
+}
+
+TEST_F(PosixFileSystemTest, FileSeeksTellsAndTruncates) {
+  auto file = fs_.Open(scratch_.Path("f"), OpenMode::CreateAlways);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(file->Write("0123456789", 10));
+  EXPECT_EQ(file->Tell(), 10);
+  EXPECT_TRUE(file->Seek(-4, 2));
+  EXPECT_EQ(file->Tell(), 6);
+  EXPECT_TRUE(file->Seek(-2, 1));
+  EXPECT_EQ(file->Tell(), 4);
+  EXPECT_TRUE(file->Truncate());
+  EXPECT_EQ(file->Size(), 4);
+  EXPECT_FALSE(file->Seek(-1, 0));
+  EXPECT_FALSE(file->Seek(0, 3));
+  EXPECT_EQ(ReadAll(*file), "0123");
+  char byte;
+  EXPECT_EQ(file->Read(&byte, 1), 0);  // at the end
+}
+
+TEST_F(PosixFileSystemTest, TimesRoundTripExactly) {
+  auto file = fs_.Open(scratch_.Path("t"), OpenMode::CreateAlways);
+  ASSERT_TRUE(file);
+  struct Case {
+    uint64_t access, write;
+  };
+  const Case cases[] = {
+      {132223104000000000u, 132223104020000000u},  // 2020-01-01, even seconds
+      {132223104001234567u, 132223104007654321u},  // down to 100 ns
+      {116444736000000000u, 116444736000000001u},  // 1970-01-01 and 100 ns after
+      {116444735990000000u, 100000000000000000u},  // before 1970
+  };
+  for (const Case& c : cases) {
+    const FileTime creation{1}, access{c.access}, write{c.write};
+    ASSERT_TRUE(file->SetTimes(&creation, &access, &write));  // creation ignored
+    FileTime got_access, got_write;
+    ASSERT_TRUE(file->GetTimes(nullptr, &got_access, &got_write));
+    EXPECT_EQ(got_access, access);
+    EXPECT_EQ(got_write, write);
+  }
+  // A null pointer leaves that time alone.
+  const FileTime write{132223104020000000u};
+  ASSERT_TRUE(file->SetTimes(nullptr, nullptr, &write));
+  FileTime got_access, got_write, got_creation;
+  ASSERT_TRUE(file->GetTimes(&got_creation, &got_access, &got_write));
+  EXPECT_EQ(got_access, FileTime{cases[3].access});
+  EXPECT_EQ(got_write, write);
+  EXPECT_NE(got_creation, FileTime{1});
+}
+
+TEST_F(PosixFileSystemTest, StampFollowsWritesAndReplacement) {
+  scratch_.Write("s", "one");
+  const std::string path = scratch_.Path("s");
+  std::optional<FileStamp> first = fs_.Stamp(path);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size, 3u);
+  {
+    auto file = fs_.Open(path, OpenMode::ReadWriteAlways);
+    ASSERT_TRUE(file);
+    file->Seek(0, 2);
+    ASSERT_TRUE(file->Write("!", 1));
+    EXPECT_EQ(file->Stamp(), fs_.Stamp(path));
+  }
+  std::optional<FileStamp> second = fs_.Stamp(path);
+  ASSERT_TRUE(second);
+  EXPECT_NE(*second, *first);
+  EXPECT_EQ(second->file_id, first->file_id);
+
+  // A file renamed over it is another file.
+  scratch_.Write("other", "one!");
+  fs::rename(scratch_.Native("other"), scratch_.Native("s"));
+  std::optional<FileStamp> third = fs_.Stamp(path);
+  ASSERT_TRUE(third);
+  EXPECT_NE(third->file_id, second->file_id);
+}
+
+TEST_F(PosixFileSystemTest, CopyKeepsContentsModeAndWriteTime) {
+  scratch_.Write("src", "payload");
+  const timespec times[2] = {{1000, 0}, {1600000000, 500}};
+  ASSERT_EQ(utimensat(AT_FDCWD, scratch_.Native("src").c_str(), times, 0), 0);
+  ASSERT_EQ(chmod(scratch_.Native("src").c_str(), 0640), 0);
+
+  ASSERT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst"), true), Status::Ok);
+  EXPECT_EQ(scratch_.Read("dst"), "payload");
+  EXPECT_EQ(Mode("dst"), 0640u);
+  struct stat st;
+  ASSERT_EQ(stat(scratch_.Native("dst").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1600000000);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 500);
+
+  // A read-only source gives a read-only copy, as the attribute is copied.
+  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("src"), kAttrReadOnly), Status::Ok);
+  ASSERT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst2"), false), Status::Ok);
+  EXPECT_EQ(fs_.Attributes(scratch_.Path("dst2")), kAttrReadOnly);
+}
+
+TEST_F(PosixFileSystemTest, CopyOntoAnExistingTarget) {
+  scratch_.Write("src", "new");
+  scratch_.Write("dst", "old and longer");
+  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst"), true), Status::AlreadyExists);
+  EXPECT_EQ(scratch_.Read("dst"), "old and longer");
+  ASSERT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst"), false), Status::Ok);
+  EXPECT_EQ(scratch_.Read("dst"), "new");
+
+  // A file onto itself and a read-only target are refused, untouched.
+  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("src"), false), Status::AccessDenied);
+  EXPECT_EQ(scratch_.Read("src"), "new");
+  scratch_.Write("ro", "locked");
+  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("ro"), kAttrReadOnly), Status::Ok);
+  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("ro"), false), Status::AccessDenied);
+  EXPECT_EQ(scratch_.Read("ro"), "locked");
+  // Folders are neither sources nor targets.
+  fs::create_directory(scratch_.Native("dir"));
+  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dir"), false), Status::AccessDenied);
+  EXPECT_EQ(fs_.Copy(scratch_.Path("dir"), scratch_.Path("x"), false), Status::AccessDenied);
+}
+
+TEST_F(PosixFileSystemTest, ProbeFileFindsFilesOnly) {
+  scratch_.Write("file", "");
+  fs::create_directory(scratch_.Native("dir"));
+  EXPECT_TRUE(fs_.ProbeFile(scratch_.Path("file")));
+  EXPECT_FALSE(fs_.ProbeFile(scratch_.Path("dir")));
+  EXPECT_FALSE(fs_.ProbeFile(scratch_.Path("missing")));
+}
+
+TEST_F(PosixFileSystemTest, ListDirectoryGivesCodePage932NamesAndAttributes) {
+  scratch_.Write("list/plain.txt", "");
+  scratch_.Write("list/\xe8\xa1\xa8.txt", "");  // 表.txt
+  scratch_.Write("list/\xf0\x9f\x98\x80", "");   // no code in code page 932: left out
+  fs::create_directory(scratch_.Native("list/sub"));
+  scratch_.Write("list/ro", "");
+  chmod(scratch_.Native("list/ro").c_str(), 0444);
+
+  std::map<std::string, uint32_t> seen;
+  ASSERT_TRUE(fs_.ListDirectory(scratch_.Path("list"), [&](const DirEntry& entry) {
+    seen[entry.name] = entry.attributes;
+  }));
+  const std::map<std::string, uint32_t> expected = {
+      {"plain.txt", kAttrNormal},
+      {"\x95\x5c.txt", kAttrNormal},
+      {"sub", kAttrDirectory},
+      {"ro", kAttrReadOnly},
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(fs_.ListDirectory(scratch_.Path("missing"), [](const DirEntry&) {}));
+}
+
+TEST_F(PosixFileSystemTest, ListDirectoryLetsTheVisitorDelete) {
+  for (int i = 0; i < 50; ++i) scratch_.Write("many/f" + std::to_string(i), "");
+  int visited = 0;
+  ASSERT_TRUE(fs_.ListDirectory(scratch_.Path("many"), [&](const DirEntry& entry) {
+    ++visited;
+    EXPECT_EQ(fs_.Unlink(scratch_.Path("many\\" + entry.name)), Status::Ok);
+  }));
+  EXPECT_EQ(visited, 50);
+  EXPECT_TRUE(fs::is_empty(scratch_.Native("many")));
+}
+
+}  // namespace
+}  // namespace platform::posix
