@@ -22,7 +22,8 @@ using platform::RegKey;
 bool IsSjisLeadByte(unsigned char b);
 /// Position of the last character start of s whose byte is ch; 0 for none.
 int LastCharPos(char ch, std::string_view s);
-/// The text lower-cased by the platform's ANSI lower-casing; same length.
+/// The text lower-cased by the platform's ANSI lower-casing (double-byte
+/// characters stay whole); same length, any length.
 std::string LowerStr(std::string_view s);
 /// True when byte n of s is a backslash or slash at a character start.
 bool EndsWithSlash(std::string_view s, int n);
@@ -33,7 +34,9 @@ std::string ToSlashes(std::string_view s);
 /// Every slash at a character start becomes a backslash.
 std::string ToBackslashes(std::string_view s);
 /// Position of occurrence n (from 0) of pattern in text, tried at character
-/// starts only (occurrences may overlap); 0 when there is none.
+/// starts only (occurrences may overlap) with the platform's locale equality
+/// (System::TextEqual); 0 when there is none, and for a negative n. Each text
+/// counts up to its first NUL.
 int FindNthStr(std::string_view pattern, std::string_view text, int n);
 /// FindNthStr(pattern, text, 0).
 int FindStr(std::string_view pattern, std::string_view text);
@@ -56,7 +59,8 @@ std::string FileNameOf(std::string_view path);
 
 /// Decimal, as "%d" writes it.
 std::string IntToDec(int32_t value);
-/// Lower-case hexadecimal of value, zero-padded to at least width digits.
+/// Lower-case hexadecimal of value, zero-padded to at least width digits and
+/// never cut; width is held to 1..256.
 std::string IntToHexStr(uint32_t value, int width);
 
 // ---------------------------------------------------- files and folders ----

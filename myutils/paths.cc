@@ -1,0 +1,31 @@
+// Splitting Windows paths into folder, name and extension. Only the
+// backslash separates components, found by the character walk (LastCharPos)
+// so that the 0x5C inside a double-byte character never splits a name.
+#include <string>
+#include <string_view>
+
+#include "myutils/MyUtils.h"
+
+std::string FileDirWithSlash(std::string_view path) {
+  int last = LastCharPos('\\', path);
+  return std::string(path.substr(0, last));
+}
+
+std::string FileDirNoSlash(std::string_view path) {
+  int last = LastCharPos('\\', path);
+  // A backslash in first position leaves nothing before it ("\x" gives "").
+  if (last <= 1) return std::string();
+  return std::string(path.substr(0, last - 1));
+}
+
+std::string FileExtOf(std::string_view path) {
+  // The last dot anywhere, even in a folder name: "C:\a.b\c" gives ".b\c".
+  int dot = LastCharPos('.', path);
+  if (dot == 0) return std::string(path);
+  return std::string(path.substr(dot - 1));
+}
+
+std::string FileNameOf(std::string_view path) {
+  int last = LastCharPos('\\', path);
+  return std::string(path.substr(last));
+}
