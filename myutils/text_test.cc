@@ -191,6 +191,15 @@ TEST_F(TextTest, NthFieldSplitsAtEveryOccurrence) {
   }
 }
 
+TEST(LowerStrTest, LowersLettersButNotSecondBytesAtAnyLength) {
+  // ア is 0x83 0x41: its second byte is the code of 'A' and must stay. The
+  // text is longer than a fixed 780-byte buffer would hold.
+  std::string text = "C:\\\x83\x41\\ABC";
+  std::string expected = "c:\\\x83\x41\\abc";
+  for (int i = 0; i < 300; ++i) text += "\x83\x41Z", expected += "\x83\x41z";
+  EXPECT_EQ(LowerStr(text), expected);
+}
+
 /// The text in a heap block of exactly its size, so that AddressSanitizer
 /// catches a walk that reads past the end.
 class ExactText {
