@@ -60,19 +60,32 @@ std::optional<std::string> Strict(Direction direction, std::string_view in) {
   return out;
 }
 
-/// Converts, replacing each unconvertible input unit of `unit` bytes with
-/// `replacement` (already in the output encoding).
-std::string Lenient(Direction direction, std::string_view in, size_t unit,
+/// Converts, replacing each unconvertible input unit with `replacement`
+/// (already in the output encoding); `unit` tells how many bytes the unit at
+/// the start of a text has.
+template <typename UnitSize>
+std::string Lenient(Direction direction, std::string_view in, UnitSize unit,
                     std::string_view replacement) {
   std::string out;
   while (!in.empty()) {
     size_t done = For(direction).Convert(in, out);
     if (done == in.size()) break;
+    in.remove_prefix(done);
     out.append(replacement);
-    in.remove_prefix(std::min(in.size(), done + unit));
+    in.remove_prefix(std::min(in.size(), unit(in)));
   }
   return out;
 }
+
+/// A lead byte and the byte after it form one character, even an unassigned
+/// one; any other byte stands alone.
+size_t AnsiUnit(std::string_view text) {
+  auto b = static_cast<unsigned char>(text[0]);
+  bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return lead && text.size() > 1 ? 2 : 1;
+}
+
+size_t Utf16Unit(std::string_view) { return 2; }
 
 std::string_view AsBytes(std::u16string_view wide) {
   return {reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t)};
@@ -108,15 +121,15 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8) {
 
 std::u16string AnsiToUtf16Lenient(std::string_view ansi) {
   // The native byte order is little-endian on every target of this backend.
-  return FromBytes(Lenient(kAnsiToUtf16, ansi, 1, std::string_view("\xFB\x30", 2)));
+  return FromBytes(Lenient(kAnsiToUtf16, ansi, AnsiUnit, std::string_view("\xFB\x30", 2)));
 }
 
 std::string Utf16ToAnsiLenient(std::u16string_view wide) {
-  return Lenient(kUtf16ToAnsi, AsBytes(wide), 2, "?");
+  return Lenient(kUtf16ToAnsi, AsBytes(wide), Utf16Unit, "?");
 }
 
 std::string AnsiToUtf8Lenient(std::string_view ansi) {
-  return Lenient(kAnsiToUtf8, ansi, 1, "\xEF\xBF\xBD");
+  return Lenient(kAnsiToUtf8, ansi, AnsiUnit, "\xEF\xBF\xBD");
 }
 
 }  // namespace platform::posix

@@ -5,8 +5,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <mutex>
-
 #include "platform/posix/codec.h"
 #include "platform/posix/local_time.h"
 #include "platform/posix/lower_ansi.h"
@@ -16,18 +14,9 @@
 namespace platform::posix {
 
 std::string PosixSystem::TempPath() {
-  static std::mutex lock;
-  static std::string chosen;  // native, without a trailing slash
-  std::lock_guard<std::mutex> guard(lock);
-  // Checked on every call: the folder may have been removed or replaced since.
-  if (chosen.empty() || !IsPrivateFolder(chosen)) {
-    const char* tmpdir = getenv("TMPDIR");
-    std::optional<std::string> folder =
-        PrivateTempFolder(tmpdir && *tmpdir ? tmpdir : "/tmp");
-    if (!folder) return "";
-    chosen = *folder;
-  }
-  return CorePath(chosen + "/").value_or("");
+  std::optional<std::string> folder = UserTempFolder();
+  if (!folder) return "";
+  return CorePath(*folder + "/").value_or("");
 }
 
 std::string PosixSystem::ProgramPath() {

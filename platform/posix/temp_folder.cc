@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+
 namespace platform::posix {
 bool IsPrivateFolder(const std::string& path) {
   struct stat st;
@@ -19,6 +21,19 @@ std::optional<std::string> PrivateTempFolder(const std::string& parent) {
   std::string fresh = base + "-XXXXXX";
   if (!mkdtemp(fresh.data())) return std::nullopt;
   return fresh;
+}
+
+std::optional<std::string> UserTempFolder() {
+  static std::mutex lock;
+  static std::string chosen;
+  std::lock_guard<std::mutex> guard(lock);
+  if (chosen.empty() || !IsPrivateFolder(chosen)) {
+    const char* tmpdir = getenv("TMPDIR");
+    std::optional<std::string> folder = PrivateTempFolder(tmpdir && *tmpdir ? tmpdir : "/tmp");
+    if (!folder) return std::nullopt;
+    chosen = *folder;
+  }
+  return chosen;
 }
 
 }  // namespace platform::posix

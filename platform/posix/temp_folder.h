@@ -18,4 +18,10 @@ std::optional<std::string> PrivateTempFolder(const std::string& parent);
 /// that group and others cannot enter.
 bool IsPrivateFolder(const std::string& path);
 
+/// The private folder of the process's temporary folder ($TMPDIR, else
+/// /tmp), chosen by PrivateTempFolder on first use and checked again on every
+/// call (it is chosen anew when it was removed or replaced meanwhile).
+/// Native, without a trailing slash; nullopt when none can be made.
+std::optional<std::string> UserTempFolder();
+
 }  // namespace platform::posix
