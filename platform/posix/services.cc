@@ -1,19 +1,11 @@
 // The services of the POSIX backend, one instance each for the process.
 #include "platform/platform.h"
 #include "platform/posix/file_system.h"
+#include "platform/posix/registry.h"
 #include "platform/posix/system.h"
 
 namespace platform {
 namespace {
-
-class NoRegistry : public Registry {
- public:
-  RegKey OpenKey(RegKey, std::string_view, uint32_t) override { return kNoKey; }
-  void CloseKey(RegKey) override {}
-  std::optional<std::string> QueryValue(RegKey, std::string_view, uint32_t*) override {
-    return std::nullopt;
-  }
-};
 
 class NoUserInterface : public UserInterface {
  public:
@@ -34,7 +26,7 @@ class NoShell : public Shell {
 
 Services RealServices() {
   static posix::PosixFileSystem fs;
-  static NoRegistry registry;
+  static posix::PosixRegistry registry;
   static NoUserInterface ui;
   static NoShell shell;
   static posix::PosixSystem system;
