@@ -3,26 +3,16 @@
 #include "platform/posix/console.h"
 #include "platform/posix/file_system.h"
 #include "platform/posix/registry.h"
+#include "platform/posix/shell.h"
 #include "platform/posix/system.h"
 
 namespace platform {
-namespace {
-
-class NoShell : public Shell {
- public:
-  void Initialize() override {}
-  void Uninitialize() override {}
-  std::string ProgramsFolder() override { return ""; }
-  bool CreateShortcut(const TShortcutSetting&) override { return false; }
-};
-
-}  // namespace
 
 Services RealServices() {
   static posix::PosixFileSystem fs;
   static posix::PosixRegistry registry;
   static posix::ConsoleUserInterface ui;
-  static NoShell shell;
+  static posix::PosixShell shell;
   static posix::PosixSystem system;
   return {&fs, &registry, &ui, &shell, &system};
 }
