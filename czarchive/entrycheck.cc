@@ -1,0 +1,67 @@
+#include "czarchive/entrycheck.h"
+
+#include "myutils/MyUtils.h"
+
+namespace czarchive {
+namespace {
+
+/// The bytes that may follow a lead byte in code page 932.
+bool IsSjisTrailByte(unsigned char b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+bool IsSeparator(unsigned char b) { return b == '\\' || b == '/'; }
+
+/// True for ".." and for the look-alikes Windows trims to it or to nothing
+/// ("...", ". .", ".. "): only dots and spaces, two dots or more.
+bool IsParentLike(std::string_view component) {
+  int dots = 0;
+  for (char c : component) {
+    if (c == '.')
+      ++dots;
+    else if (c != ' ')
+      return false;
+  }
+  return dots >= 2;
+}
+
+}  // namespace
+
+bool IsSafeEntryName(std::string_view name) {
+  if (name.empty()) return true;
+  if (IsSeparator(static_cast<unsigned char>(name[0]))) return false;
+
+  size_t component_start = 0;
+  size_t i = 0;
+  while (i < name.size()) {
+    unsigned char b = static_cast<unsigned char>(name[i]);
+    if (IsSjisLeadByte(b)) {
+      // A double-byte character is one unit; its second byte (0x5C included)
+      // is never a separator. A malformed pair is refused outright.
+      if (i + 1 >= name.size() || !IsSjisTrailByte(static_cast<unsigned char>(name[i + 1])))
+        return false;
+      i += 2;
+      continue;
+    }
+    if (b == ':') return false;
+    if (IsSeparator(b)) {
+      if (IsParentLike(name.substr(component_start, i - component_start))) return false;
+      component_start = i + 1;
+    }
+    ++i;
+  }
+  return !IsParentLike(name.substr(component_start));
+}
+
+bool IsSupportedEntry(uint32_t flags, uint32_t method) {
+  constexpr uint32_t kEncrypted = 0x1;
+  return (flags & kEncrypted) == 0 && (method == 0 || method == 8);
+}
+
+EntryProblem CheckEntry(std::string_view name, uint32_t flags, uint32_t method) {
+  if (!IsSafeEntryName(name)) return EntryProblem::UnsafeName;
+  if (!IsSupportedEntry(flags, method)) return EntryProblem::Unsupported;
+  return EntryProblem::None;
+}
+
+}  // namespace czarchive

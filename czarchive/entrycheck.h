@@ -1,0 +1,37 @@
+// The checks an archive's entries pass before anything of the archive is
+// written: a name must stay below the destination folder, and the entry must
+// be stored or deflated without encryption.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace czarchive {
+
+/// What is wrong with an entry, if anything.
+enum class EntryProblem {
+  None,
+  UnsafeName,   // the name could lead outside the destination folder
+  Unsupported,  // encrypted, or a compression method other than 0 and 8
+};
+
+/// True when a stored entry name, appended to a destination folder, names a
+/// place inside that folder on Windows and on the POSIX backend alike.
+///
+/// Refused: a leading "\" or "/" (absolute and UNC names), any colon (drive
+/// letters, drive-relative names, alternate data streams), a component that
+/// is ".." or any other mix of dots and spaces with at least two dots (which
+/// Windows may read as ".."), and a name that is not well-formed Shift-JIS (a
+/// lead byte at the end or before a byte that cannot follow it), since the
+/// system could then split its bytes differently and see a separator or dot
+/// this check did not. Separators are "\" and "/" at character starts only.
+bool IsSafeEntryName(std::string_view name);
+
+/// True for an unencrypted entry (flag bit 0 clear) that is stored (method 0)
+/// or deflated (method 8).
+bool IsSupportedEntry(uint32_t flags, uint32_t method);
+
+/// The first problem of an entry, the name before the format.
+EntryProblem CheckEntry(std::string_view name, uint32_t flags, uint32_t method);
+
+}  // namespace czarchive
