@@ -1,0 +1,262 @@
+#include "czarchive/czarchive.h"
+
+#include <minizip/unzip.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "czarchive/entrycheck.h"
+#include "czarchive/texts.h"
+#include "czarchive/zipstream.h"
+#include "myutils/MyUtils.h"
+#include "platform/platform.h"
+
+namespace {
+
+/// Stored names are read into a buffer of this size; longer ones are cut.
+constexpr size_t kNameBufferSize = 261;
+/// Entry data is copied to the output file in blocks of this size.
+constexpr unsigned kWorkBufferSize = 32768;
+/// unzLocateFile's case-insensitive matching (only a-z fold to A-Z).
+constexpr int kCaseInsensitive = 2;
+/// The result of ExtractCurrent for failures that have no library code.
+constexpr int kFailed = -1;
+
+unzFile Zip(void* handle) { return static_cast<unzFile>(handle); }
+
+std::string Message(const char* text, std::string_view path) {
+  std::string message(text);
+  message += path;
+  return message;
+}
+
+/// The current entry's information and its name as used: up to its first
+/// NUL, at most kNameBufferSize bytes. False when the library fails.
+bool CurrentEntry(unzFile zip, unz_file_info64* info, std::string* name) {
+  char buffer[kNameBufferSize] = {};
+  if (unzGetCurrentFileInfo64(zip, info, buffer, sizeof buffer, nullptr, 0, nullptr, 0) != UNZ_OK)
+    return false;
+  name->assign(buffer, strnlen(buffer, sizeof buffer));
+  return true;
+}
+
+TEntryTime EntryTimeOf(const tm_unz& date) {
+  return {date.tm_year, date.tm_mon, date.tm_mday, date.tm_hour, date.tm_min, date.tm_sec};
+}
+
+}  // namespace
+
+TZlibArchiver::TZlibArchiver(std::string_view archive_path) : ArchivePath(archive_path) {}
+
+TZlibArchiver::~TZlibArchiver() { CloseZip(); }
+
+void TZlibArchiver::SetUseFolders(bool value) { UseFolders = value; }
+
+void TZlibArchiver::SetConfirmOverwrite(bool value) { ConfirmOverwrite = value; }
+
+uint32_t TZlibArchiver::OpenArchive() {
+  EntryIndex = 0;
+  uint32_t count = 0;
+  if (!OpenAndCheck(&count)) return 0;
+  EntryCount = count;
+  return EntryCount;
+}
+
+bool TZlibArchiver::OpenAndCheck(uint32_t* entry_count) {
+  CloseZip();  // a second open must not lose the first handle
+  // Folders seen by an earlier run may have gone since.
+  known_dest_.clear();
+  known_folder_.clear();
+  ZipHandle = czarchive::OpenZip(ArchivePath.c_str());
+  if (!ZipHandle) {
+    ShowError(Message(czarchive::texts::kOpenFailed, ArchivePath));
+    return false;
+  }
+  unzFile zip = Zip(ZipHandle);
+  unz_global_info64 global = {};
+  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
+    ShowError(Message(czarchive::texts::kInfoFailed, ArchivePath));
+    CloseZip();
+    return false;
+  }
+
+  // One pass over the directory before anything is written: a single bad
+  // entry refuses the whole archive. The walk takes the steps a sequential
+  // run takes (the stated count of entries, one after another), so every
+  // entry a run or a lookup can reach has been seen here.
+  uint64_t count = global.number_entry;
+  std::string name;
+  unz_file_info64 info = {};
+  int err = count > 0 ? unzGoToFirstFile(zip) : UNZ_OK;
+  for (uint64_t i = 0; i < count && err == UNZ_OK; ++i) {
+    if (!CurrentEntry(zip, &info, &name)) {
+      err = UNZ_BADZIPFILE;
+      break;
+    }
+    switch (czarchive::CheckEntry(name, info.flag, info.compression_method)) {
+      case czarchive::EntryProblem::None:
+        break;
+      case czarchive::EntryProblem::UnsafeName:
+        ShowError(Message(czarchive::texts::kUnsafeName, name));
+        CloseZip();
+        return false;
+      case czarchive::EntryProblem::Unsupported:
+        ShowError(Message(czarchive::texts::kUnsupportedEntry, name));
+        CloseZip();
+        return false;
+    }
+    if (i + 1 < count) err = unzGoToNextFile(zip);
+  }
+  if (count > 0 && err == UNZ_OK) err = unzGoToFirstFile(zip);
+  if (err != UNZ_OK) {
+    // Entries that cannot be read cannot be vouched for either.
+    ShowError(Message(czarchive::texts::kInfoFailed, ArchivePath));
+    CloseZip();
+    return false;
+  }
+  *entry_count = static_cast<uint32_t>(count);
+  return true;
+}
+
+int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest_dir) {
+  unzFile zip = Zip(ZipHandle);
+  unz_file_info64 info = {};
+  std::string stored_name;
+  if (!zip || !CurrentEntry(zip, &info, &stored_name)) {
+    ShowError(Message(czarchive::texts::kEntryOpenFailed, ArchivePath));
+    return kFailed;
+  }
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWorkBufferSize]);
+  if (!buffer) {
+    ShowError(czarchive::texts::kOutOfMemory);
+    return kFailed;
+  }
+  entry_name = stored_name;
+
+  std::string name = ToBackslashes(stored_name);
+  std::string folder_part = FileDirNoSlash(name);
+  std::string out_path(dest_dir);
+  // A folder that cannot be made shows up below as a file that cannot be
+  // created, with the path that failed.
+  EnsureFolder(dest_dir, known_dest_);
+  if (UseFolders && !folder_part.empty()) {
+    out_path += folder_part;
+    EnsureFolder(out_path, known_folder_);
+    out_path += '\\';
+  }
+  out_path += FileNameOf(name);
+
+  int err = unzOpenCurrentFile(zip);
+  if (err != UNZ_OK) {
+    ShowError(Message(czarchive::texts::kEntryOpenFailed, out_path));
+    return err;
+  }
+
+  // A name ending in a separator is a folder entry; a trailing 0x5C that is
+  // the second byte of a double-byte character is not a separator.
+  bool skip = EndsWithSlash(out_path, static_cast<int>(out_path.size())) ||
+              (ConfirmOverwrite && FileExistsAt(out_path) &&
+               AskUser(czarchive::texts::kConfirmOverwrite, platform::kMbYesNo) == platform::kIdNo);
+  if (!skip) {
+    platform::FileSystem& fs = *platform::Current().fs;
+    std::unique_ptr<platform::File> out = fs.Open(out_path, platform::OpenMode::CreateAlways);
+    // A read-only file refuses to be truncated: delete it and try once more.
+    if (!out && DeleteFileAny(out_path)) out = fs.Open(out_path, platform::OpenMode::CreateAlways);
+    if (!out) {
+      ShowError(Message(czarchive::texts::kWriteFailed, out_path));
+      return kFailed;
+    }
+    // After a failure here the entry stays open; the library closes it with
+    // the next entry or the archive.
+    for (;;) {
+      int got = unzReadCurrentFile(zip, buffer.get(), kWorkBufferSize);
+      if (got < 0) {
+        ShowError(Message(czarchive::texts::kReadFailed, out_path));
+        return got;
+      }
+      if (got == 0) break;
+      if (!out->Write(buffer.get(), static_cast<size_t>(got))) {
+        ShowError(Message(czarchive::texts::kWriteFailed, out_path));
+        return kFailed;
+      }
+    }
+    out.reset();
+    ApplyEntryTime(out_path, EntryTimeOf(info.tmu_date));
+  }
+
+  // The CRC is compared only here, once the whole entry has been read: a
+  // mismatch leaves the complete file, with its time, behind.
+  err = unzCloseCurrentFile(zip);
+  if (err != UNZ_OK) {
+    ShowError(Message(czarchive::texts::kCloseFailed, ArchivePath));
+    return err;
+  }
+  return 0;
+}
+
+int TZlibArchiver::ExtractNext(std::string& entry_name, std::string_view dest_dir) {
+  if (ExtractCurrent(entry_name, dest_dir) != 0) return 0;
+  if (EntryIndex >= static_cast<int64_t>(EntryCount) - 1) {
+    CloseZip();
+    return -1;
+  }
+  ++EntryIndex;
+  if (unzGoToNextFile(Zip(ZipHandle)) != UNZ_OK) {
+    ShowError(Message(czarchive::texts::kNextFailed, ArchivePath));
+    return 0;
+  }
+  return 1;
+}
+
+bool TZlibArchiver::CloseArchive() { return CloseZip(); }
+
+void TZlibArchiver::EnsureFolder(std::string_view folder, std::string& known) {
+  if (folder == known) return;
+  known.clear();
+  if (IsDirectory(folder) || MakeDirTree(folder)) known = folder;
+}
+
+bool TZlibArchiver::CloseZip() {
+  if (!ZipHandle) return false;
+  int err = unzClose(Zip(ZipHandle));
+  ZipHandle = nullptr;
+  return err == UNZ_OK;
+}
+
+bool TZlibArchiver::ExtractNamed(std::string_view entry_name, std::string_view dest_dir) {
+  uint32_t ignored_count = 0;
+  if (!OpenAndCheck(&ignored_count)) return false;
+  bool result = false;
+  std::string key = ToSlashes(entry_name);
+  if (unzLocateFile(Zip(ZipHandle), key.c_str(), kCaseInsensitive) != UNZ_OK) {
+    ShowError(Message(czarchive::texts::kNotFound, entry_name));
+  } else {
+    std::string discarded;
+    result = ExtractCurrent(discarded, dest_dir) == 0;
+  }
+  CloseZip();
+  return result;
+}
+
+void TZlibArchiver::ApplyEntryTime(std::string_view path, const TEntryTime& time) {
+  platform::Services& services = platform::Current();
+  std::unique_ptr<platform::File> file =
+      services.fs->Open(path, platform::OpenMode::ReadWriteExclusive);
+  if (!file) return;
+  platform::FileTime last_access;
+  bool have_access = file->GetTimes(nullptr, &last_access, nullptr);
+  // A stored month of 0 gives Month 0xFFFFFFFF, so month 0 here, which the
+  // conversion refuses: the file then keeps its times.
+  platform::SystemTime local;
+  local.year = static_cast<int>(time.Year);
+  local.month = static_cast<int>(time.Month + 1);
+  local.day = static_cast<int>(time.Day);
+  local.hour = static_cast<int>(time.Hour);
+  local.minute = static_cast<int>(time.Minute);
+  local.second = static_cast<int>(time.Second);
+  local.milliseconds = 0;
+  std::optional<platform::FileTime> utc = services.system->LocalToUtc(local);
+  if (!utc) return;
+  file->SetTimes(&*utc, have_access ? &last_access : nullptr, &*utc);
+}

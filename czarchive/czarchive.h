@@ -1,0 +1,97 @@
+// TZlibArchiver: the installer's reader of its ZIP payload. It opens the file
+// that holds the archive (an executable with a ZIP appended, or a plain ZIP),
+// extracts entries into a destination folder one after another or one by
+// name, and gives every written file the entry's stored time.
+//
+// Every failure is shown at once in an error box with a fixed text, mostly
+// followed by the path concerned; the results only say success or failure.
+// Before anything is extracted, every entry of the archive is checked: a name
+// that could lead outside the destination folder, an encrypted entry or an
+// unknown compression method stops the whole archive.
+//
+// All paths are code-page-932 Windows paths; destination folders end with a
+// backslash.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// An entry's stored DOS date and time, broken down. Month is 0..11, Year the
+/// full year, Second always even.
+struct TEntryTime {
+  uint32_t Year = 1980, Month = 0, Day = 1, Hour = 0, Minute = 0, Second = 0;
+};
+
+class TZlibArchiver {
+ public:
+  /// A reader of the archive in `archive_path`; opens nothing yet.
+  explicit TZlibArchiver(std::string_view archive_path);
+  /// Callers close the archive first; one still open is closed here so that
+  /// its file handle is not lost.
+  virtual ~TZlibArchiver();
+  TZlibArchiver(const TZlibArchiver&) = delete;
+  TZlibArchiver& operator=(const TZlibArchiver&) = delete;
+
+  void SetUseFolders(bool value);
+  void SetConfirmOverwrite(bool value);
+
+  /// Opens the archive and checks all its entries. The number of entries,
+  /// with the first one current; 0 on failure (message shown) and for an
+  /// archive without entries.
+  uint32_t OpenArchive();
+
+  /// Extracts the current entry into dest_dir. 0 when it was written or
+  /// skipped by rule (a folder entry, or an overwrite the user declined);
+  /// nonzero on failure (message shown). entry_name receives the name as
+  /// stored, with "/" separators, cut to 261 bytes.
+  int ExtractCurrent(std::string& entry_name, std::string_view dest_dir);
+
+  /// ExtractCurrent, then on to the next entry: 1 when the next entry is
+  /// current, -1 when the entry was the last one (the archive is now closed),
+  /// 0 on failure (message shown; the archive stays open).
+  int ExtractNext(std::string& entry_name, std::string_view dest_dir);
+
+  /// Closes the archive; false when none was open or the library failed.
+  bool CloseArchive();
+
+  /// Opens the archive, checks its entries, extracts the one named (with "\"
+  /// or "/", letters in any case) into dest_dir and closes the archive again.
+  /// False when the archive, the entry or the extraction fails (message
+  /// shown). Leaves EntryIndex and EntryCount alone.
+  bool ExtractNamed(std::string_view entry_name, std::string_view dest_dir);
+
+  /// Gives an existing file the creation and last-write time `time` (a local
+  /// time, converted to UTC); keeps its last-access time. Silent: a file
+  /// that cannot be opened or a time that does not convert changes nothing.
+  void ApplyEntryTime(std::string_view path, const TEntryTime& time);
+
+  /// The file that holds the archive; named by several messages.
+  std::string ArchivePath;
+  /// True: an entry's folders are recreated below the destination folder.
+  /// False: every file goes directly into it under its bare name.
+  bool UseFolders = true;
+  /// True: the user is asked before an existing file is replaced.
+  bool ConfirmOverwrite = false;
+  /// The library's handle of the open archive (an unzFile); null when closed.
+  void* ZipHandle = nullptr;
+  /// The number of entries of the open archive (set by OpenArchive).
+  uint32_t EntryCount = 0;
+  /// The 0-based index of the current entry of a sequential run.
+  int32_t EntryIndex = 0;
+
+ private:
+  /// Opens ArchivePath into ZipHandle and checks every entry; false after an
+  /// error box (and with the archive closed again).
+  bool OpenAndCheck(uint32_t* entry_count);
+  /// Closes ZipHandle if it is open; the library's result, or false.
+  bool CloseZip();
+  /// Makes sure a folder exists (creating it with its parents), remembering
+  /// it in `known` so that a run does not look at the same folder for every
+  /// entry. A folder that cannot be made is not remembered.
+  static void EnsureFolder(std::string_view folder, std::string& known);
+
+  // The destination and the entry folder found or made last.
+  std::string known_dest_;
+  std::string known_folder_;
+};

@@ -1,0 +1,229 @@
+// What the archive reader refuses: names that lead outside the destination,
+// entries it cannot decode, and archives that are broken. Whatever happens,
+// nothing may appear outside the destination folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "czarchive/czarchive.h"
+#include "czarchive/test_support.h"
+#include "czarchive/texts.h"
+#include "platform/testing/fakes.h"
+
+namespace czarchive::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+/// A refused entry: a good file comes first, so a reader that checked only
+/// as it went would already have written something.
+struct RefusedCase {
+  const char* label;
+  ZipEntry entry;
+  const char* message;
+};
+
+class RefusedEntryTest : public ArchiverTest, public ::testing::WithParamInterface<RefusedCase> {
+ protected:
+  void SetUp() override {
+    package_ = WritePackage(Package({Entry("good.txt", "good"), GetParam().entry}));
+  }
+  std::string package_;
+  platform::testing::FaultyFileSystem watched_{platform::Current().fs};
+};
+
+TEST_P(RefusedEntryTest, OpenArchiveRefusesTheWholeArchive) {
+  platform::ScopedServices watch({&watched_, nullptr, nullptr, nullptr, nullptr});
+  TZlibArchiver archiver(package_);
+  EXPECT_EQ(archiver.OpenArchive(), 0u);
+  EXPECT_EQ(archiver.ZipHandle, nullptr);
+  EXPECT_EQ(Shown(), Strings({Text(GetParam().message, GetParam().entry.name)}));
+  // The archive was read and nothing else was touched.
+  EXPECT_EQ(watched_.calls, Strings({"Open " + package_}));
+  EXPECT_EQ(Tree(), Strings({"package.zip"}));
+}
+
+TEST_P(RefusedEntryTest, ExtractNamedRefusesEvenAGoodEntry) {
+  platform::ScopedServices watch({&watched_, nullptr, nullptr, nullptr, nullptr});
+  TZlibArchiver archiver(package_);
+  EXPECT_FALSE(archiver.ExtractNamed("good.txt", Dest()));
+  EXPECT_EQ(archiver.ZipHandle, nullptr);
+  EXPECT_EQ(Shown(), Strings({Text(GetParam().message, GetParam().entry.name)}));
+  EXPECT_EQ(watched_.calls, Strings({"Open " + package_}));
+  EXPECT_EQ(Tree(), Strings({"package.zip"}));
+}
+
+ZipEntry Encrypted() {
+  ZipEntry e = Entry("secret.txt", "ciphertext");
+  e.flags = 1;
+  return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RefusedEntryTest,
+    ::testing::Values(
+        RefusedCase{"ZipSlip", Entry(Repeat("../", 40) + "tmp/evil.txt", "evil"),
+                    texts::kUnsafeName},
+        RefusedCase{"BackslashParents", Entry("..\\..\\Temp\\evil.txt", "evil"),
+                    texts::kUnsafeName},
+        RefusedCase{"SlashAbsolute", Entry("/abs", "evil"), texts::kUnsafeName},
+        RefusedCase{"BackslashAbsolute", Entry("\\abs", "evil"), texts::kUnsafeName},
+        RefusedCase{"DriveAbsolute", Entry("C:\\x", "evil"), texts::kUnsafeName},
+        RefusedCase{"DriveRelative", Entry("C:x", "evil"), texts::kUnsafeName},
+        RefusedCase{"Unc", Entry("\\\\server\\share\\x", "evil"), texts::kUnsafeName},
+        RefusedCase{"DevicePath", Entry("\\\\?\\C:\\x", "evil"), texts::kUnsafeName},
+        RefusedCase{"ParentsInTheMiddle", Entry("a/b/../../../c", "evil"), texts::kUnsafeName},
+        RefusedCase{"Stream", Entry("good.txt:hidden", "evil"), texts::kUnsafeName},
+        RefusedCase{"ParentFolderEntry", Entry("../", ""), texts::kUnsafeName},
+        RefusedCase{"Encrypted", Encrypted(), texts::kUnsupportedEntry},
+        RefusedCase{"Bzip2", Entry("packed.bin", "BZh91AY&SY", 12), texts::kUnsupportedEntry},
+        RefusedCase{"Lzma", Entry("packed.bin", "lzma", 14), texts::kUnsupportedEntry}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// ------------------------------------------------------- broken archives ----
+
+/// Offsets inside a package built by the ZIP writer.
+size_t EndRecordAt(const std::string& zip) { return zip.size() - 22; }
+size_t DirectoryAt(const std::string& zip) {
+  size_t at = EndRecordAt(zip) + 16;
+  return static_cast<unsigned char>(zip[at]) | static_cast<unsigned char>(zip[at + 1]) << 8 |
+         static_cast<unsigned char>(zip[at + 2]) << 16 |
+         static_cast<unsigned char>(zip[at + 3]) << 24;
+}
+
+std::string BrokenSample() {
+  return Package({Entry("a.txt", std::string(20000, 'a') + "tail"), Entry("b.txt", "b")});
+}
+
+TEST_F(ArchiverTest, FilesThatHoldNoZipDoNotOpen) {
+  std::string exe = "MZ" + std::string(4094, '\x90');
+  std::string zip = BrokenSample();
+  struct Case {
+    const char* label;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"executable without a ZIP", exe},
+      {"text", "this is not an archive"},
+      {"empty file", ""},
+      {"cut inside an entry", zip.substr(0, 40)},
+      {"cut inside the directory", zip.substr(0, DirectoryAt(zip) + 10)},
+      {"cut inside the end record", zip.substr(0, zip.size() - 5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ui.shown.clear();
+    std::string package = WritePackage(c.bytes);
+    TZlibArchiver archiver(package);
+    EXPECT_EQ(archiver.OpenArchive(), 0u);
+    EXPECT_EQ(archiver.ZipHandle, nullptr);
+    EXPECT_FALSE(archiver.ExtractNamed("a.txt", Dest()));
+    EXPECT_EQ(Shown(), Strings({Text(texts::kOpenFailed, package), Text(texts::kOpenFailed, package)}));
+    EXPECT_EQ(Tree(), Strings({"package.zip"}));
+  }
+}
+
+TEST_F(ArchiverTest, MissingArchiveDoesNotOpen) {
+  std::string package = scratch.Path("missing.exe");
+  TZlibArchiver archiver(package);
+  EXPECT_EQ(archiver.OpenArchive(), 0u);
+  EXPECT_EQ(Shown(), Strings({Text(texts::kOpenFailed, package)}));
+}
+
+TEST_F(ArchiverTest, DirectoryThatCannotBeWalkedIsRefusedAtOpen) {
+  // The second directory entry's signature is damaged: the first entry is
+  // readable, but the names after it cannot be checked.
+  std::string zip = BrokenSample();
+  zip[DirectoryAt(zip) + 46 + 5] = 'X';
+  std::string package = WritePackage(zip);
+  TZlibArchiver archiver(package);
+  EXPECT_EQ(archiver.OpenArchive(), 0u);
+  EXPECT_EQ(archiver.ZipHandle, nullptr);
+  EXPECT_EQ(Shown(), Strings({Text(texts::kInfoFailed, package)}));
+  EXPECT_EQ(Tree(), Strings({"package.zip"}));
+}
+
+TEST_F(ArchiverTest, DamagedDeflateStreamFailsTheEntryWithTheOutputPath) {
+  std::string zip = BrokenSample();
+  // The first entry's data starts after its 30-byte local header and name.
+  // A first byte of 0xFF declares a block type that does not exist.
+  zip[30 + 5] = '\xff';
+  std::string package = WritePackage(zip);
+  TZlibArchiver archiver(package);
+  ASSERT_EQ(archiver.OpenArchive(), 2u);
+  std::string name;
+  EXPECT_EQ(archiver.ExtractNext(name, Dest()), 0);
+  EXPECT_EQ(Shown(), Strings({Text(texts::kReadFailed, Dest() + "a.txt")}));
+  // The partial file stays; nothing else was written.
+  EXPECT_EQ(Tree(), Strings({"out/", "out/a.txt", "package.zip"}));
+  EXPECT_TRUE(archiver.CloseArchive());
+}
+
+TEST_F(ArchiverTest, LocalHeaderThatDisagreesWithTheDirectoryFailsTheEntry) {
+  std::string zip = BrokenSample();
+  zip[8] = 0;  // the local header says "stored"; the directory says "deflated"
+  std::string package = WritePackage(zip);
+  TZlibArchiver archiver(package);
+  ASSERT_EQ(archiver.OpenArchive(), 2u);
+  std::string name;
+  EXPECT_EQ(archiver.ExtractNext(name, Dest()), 0);
+  EXPECT_EQ(Shown(), Strings({Text(texts::kEntryOpenFailed, Dest() + "a.txt")}));
+  EXPECT_EQ(Tree(), Strings({"out/", "package.zip"}));
+}
+
+// ------------------------------------------------------- failing writes ----
+
+struct WriteFailure {
+  const char* label;
+  platform::testing::Op op;
+  platform::Status status;
+};
+
+class WriteFailureTest : public ArchiverTest, public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(WriteFailureTest, IsReportedWithTheOutputPath) {
+  platform::testing::FaultyFileSystem faulty(platform::Current().fs);
+  platform::ScopedServices with_faults({&faulty, nullptr, nullptr, nullptr, nullptr});
+  std::string out = Dest() + "a.txt";
+  faulty.Fail(GetParam().op, out, GetParam().status);
+  TZlibArchiver archiver(WritePackage(Package({Entry("a.txt", "aaaa"), Entry("b.txt", "b")})));
+  ASSERT_EQ(archiver.OpenArchive(), 2u);
+  std::string name;
+  EXPECT_EQ(archiver.ExtractNext(name, Dest()), 0);
+  EXPECT_EQ(Shown(), Strings({Text(texts::kWriteFailed, out)}));
+  EXPECT_EQ(archiver.EntryIndex, 0);
+  EXPECT_TRUE(archiver.CloseArchive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WriteFailureTest,
+    ::testing::Values(
+        // Creation fails, and there is no old file to delete.
+        WriteFailure{"CannotCreate", platform::testing::Op::Open, platform::Status::AccessDenied},
+        WriteFailure{"DiskFull", platform::testing::Op::Write, platform::Status::DiskFull}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ArchiverTest, LockedFileThatCannotBeDeletedIsReportedOnce) {
+  scratch.Write("out/a.txt", "old");
+  platform::testing::FaultyFileSystem faulty(platform::Current().fs);
+  platform::ScopedServices with_faults({&faulty, nullptr, nullptr, nullptr, nullptr});
+  std::string out = Dest() + "a.txt";
+  faulty.Fail(platform::testing::Op::Open, out, platform::Status::AccessDenied);
+  faulty.Fail(platform::testing::Op::Unlink, out, platform::Status::AccessDenied);
+  TZlibArchiver archiver(WritePackage(Package({Entry("a.txt", "new")})));
+  ASSERT_EQ(archiver.OpenArchive(), 1u);
+  std::string name;
+  EXPECT_EQ(archiver.ExtractNext(name, Dest()), 0);
+  EXPECT_EQ(Shown(), Strings({Text(texts::kWriteFailed, out)}));
+  EXPECT_EQ(scratch.Read("out/a.txt"), "old");
+}
+
+}  // namespace
+}  // namespace czarchive::testing
