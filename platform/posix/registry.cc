@@ -38,10 +38,11 @@ const RegistryHive* PosixRegistry::Load(Hive& hive) {
     hive.stamp.reset();
     return nullptr;
   }
-  auto stamp = std::make_tuple(static_cast<uint64_t>(st.st_size),
-                               int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
-                               int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec,
-                               static_cast<uint64_t>(st.st_ino));
+  auto ns = [](const timespec& t) {
+    return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
+  };
+  const FileStamp stamp = {static_cast<uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim),
+                           static_cast<uint64_t>(st.st_ino)};
   if (hive.path != path || hive.stamp != stamp) {
     std::optional<std::string> text = ReadWhole(fd.get());
     hive.keys = text ? ParseWineRegistry(*text) : std::nullopt;

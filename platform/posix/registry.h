@@ -7,7 +7,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <tuple>
 
 #include "platform/platform.h"
 #include "platform/posix/registry_text.h"
@@ -30,7 +29,7 @@ class PosixRegistry : public Registry {
   struct Hive {
     const char* file_name;
     std::string path;  // the file last read
-    std::optional<std::tuple<uint64_t, int64_t, int64_t, uint64_t>> stamp;
+    std::optional<FileStamp> stamp;  // of the file last read
     std::optional<RegistryHive> keys;
   };
   struct OpenedKey {

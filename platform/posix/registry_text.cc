@@ -167,7 +167,9 @@ std::optional<RegistryValue> ReadData(std::string_view text, size_t i) {
 
 /// The lines of the text, without line ends, with hex lists that continue
 /// over a trailing backslash joined into one line.
-std::vector<std::string_view> LogicalLines(std::string_view text, std::vector<std::string>& joined) {
+/// Joined lines are kept in `joined`.
+std::vector<std::string_view> LogicalLines(std::string_view text,
+                                           std::vector<std::string>& joined) {
   std::vector<std::string_view> raw;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);

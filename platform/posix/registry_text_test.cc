@@ -43,7 +43,8 @@ TEST(ParseWineRegistryTest, ReadsEveryKindOfValue) {
       {"\"B0\"=hex:", u"b0", RegistryValue{3, ""}},
       {"\"Q\"=hex(b):01,00,00,00,00,00,00,00", u"q",
        RegistryValue{11, std::string("\x01\0\0\0\0\0\0\0", 8)}},
-      {"\"L\"=hex(2):41,00,\\\n  42,00,\\\n  00,00", u"l", RegistryValue{2, Utf16(std::u16string(u"AB\0", 3))}},
+      {"\"L\"=hex(2):41,00,\\\n  42,00,\\\n  00,00", u"l",
+       RegistryValue{2, Utf16(std::u16string(u"AB\0", 3))}},
       {"\"Quote\\\"d\"=\"q\"", u"quote\"d", RegistryValue{1, Utf16(std::u16string(u"q\0", 2))}},
       // Lines that give nothing.
       {"\"Bad\"=dword:", u"bad", std::nullopt},
