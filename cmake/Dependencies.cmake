@@ -2,7 +2,9 @@
 #  - Native: Debian's -dev packages.
 #  - Windows: zlib from Debian's MinGW zlib package; minizip compiled here from
 #    Debian's minizip source package, fetched into the build tree.
-if(WIN32)
+#  - Fuzz builds: minizip compiled here as for Windows, so that the fuzzer
+#    sees its coverage (czarchive/CMakeLists.txt instruments it).
+if(WIN32 OR ORVELA_FUZZ)
   include(${CMAKE_CURRENT_LIST_DIR}/MinizipSource.cmake)
 else()
   find_package(ZLIB REQUIRED)
