@@ -1,0 +1,226 @@
+#include "myutils/inifile.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "myutils/inidocument.h"
+#include "platform/platform.h"
+
+namespace {
+
+using platform::FileStamp;
+
+/// How many files are kept parsed at once. The programs work on one or two
+/// ini files at a time; more only costs a re-read.
+constexpr size_t kKeptFiles = 4;
+
+/// The buffer, in characters, into which the platform reads a value before
+/// it parses it as an integer.
+constexpr uint32_t kIntegerBuffer = 30;
+
+/// One file's text as last read or written here.
+struct KeptFile {
+  std::string path;
+  std::optional<FileStamp> stamp;  // the state of the file the text is; nullopt: unknown
+  bool utf16 = false;
+  IniDocument doc;
+};
+
+/// Most recently used first.
+std::vector<KeptFile>& Kept() {
+  static std::vector<KeptFile> kept;
+  return kept;
+}
+
+void Forget(std::string_view path) {
+  std::erase_if(Kept(), [path](const KeptFile& kept) { return kept.path == path; });
+}
+
+/// The entry of path, moved to the front or made (with no text yet).
+KeptFile& Entry(std::string_view path) {
+  std::vector<KeptFile>& kept = Kept();
+  auto found = std::find_if(kept.begin(), kept.end(),
+                            [path](const KeptFile& entry) { return entry.path == path; });
+  if (found != kept.end()) {
+    std::rotate(kept.begin(), found, found + 1);
+  } else {
+    if (kept.size() == kKeptFiles) kept.pop_back();
+    kept.insert(kept.begin(), KeptFile{std::string(path), std::nullopt, false, IniDocument()});
+  }
+  return kept.front();
+}
+
+/// The whole contents of an open file; nullopt when reading fails.
+std::optional<std::string> ReadAll(platform::File& file) {
+  constexpr size_t kChunk = 64 * 1024;
+  std::string bytes;
+  if (int64_t size = file.Size(); size > 0) bytes.reserve(static_cast<size_t>(size) + 1);
+  for (;;) {
+    const size_t at = bytes.size();
+    bytes.resize(at + kChunk);
+    const int64_t got = file.Read(bytes.data() + at, kChunk);
+    if (got < 0) return std::nullopt;
+    bytes.resize(at + static_cast<size_t>(got));
+    if (got == 0) return bytes;
+  }
+}
+
+bool StartsWithUtf16Bom(std::string_view bytes) { return bytes.starts_with("\xFF\xFE"); }
+
+/// The text of a file: its bytes, or for UTF-16LE after the byte-order mark
+/// its characters in the ANSI code page (an odd last byte is dropped).
+std::string Decode(std::string bytes, bool utf16) {
+  if (!utf16) return bytes;
+  std::u16string wide((bytes.size() - 2) / 2, u'\0');
+  for (size_t i = 0; i < wide.size(); ++i) {
+    const auto low = static_cast<unsigned char>(bytes[2 + 2 * i]);
+    const auto high = static_cast<unsigned char>(bytes[3 + 2 * i]);
+    wide[i] = static_cast<char16_t>(low | high << 8);
+  }
+  return platform::Current().system->WideToAnsi(wide);
+}
+
+/// The bytes of a UTF-16LE file holding text, byte-order mark first.
+std::string EncodeUtf16(std::string_view text) {
+  const std::u16string wide = platform::Current().system->AnsiToWide(text);
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + 2 * wide.size());
+  for (char16_t c : wide) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+/// The kept file of path, read again unless stamp (the file's, just taken)
+/// vouches for the kept text; null when the file is missing or unreadable.
+KeptFile* Load(std::string_view path, const std::optional<FileStamp>& stamp) {
+  if (!stamp) {
+    Forget(path);
+    return nullptr;
+  }
+  KeptFile& kept = Entry(path);
+  if (kept.stamp == stamp) return &kept;
+
+  platform::FileSystem& fs = *platform::Current().fs;
+  std::unique_ptr<platform::File> file = fs.Open(path, platform::OpenMode::ReadShared);
+  std::optional<std::string> bytes = file ? ReadAll(*file) : std::nullopt;
+  file.reset();
+  if (!bytes) {
+    Forget(path);
+    return nullptr;
+  }
+  kept.utf16 = StartsWithUtf16Bom(*bytes);
+  kept.doc = IniDocument(Decode(std::move(*bytes), kept.utf16));
+  // Taken before the read, the stamp differs from the file's as soon as the
+  // file changes during or after the read.
+  kept.stamp = stamp;
+  return &kept;
+}
+
+/// Puts an edit of the kept text into the file, which held the text as it
+/// was before the edit.
+bool Save(std::string_view path, const KeptFile& kept, const IniChange& change) {
+  std::unique_ptr<platform::File> file =
+      platform::Current().fs->Open(path, platform::OpenMode::ReadWriteAlways);
+  if (!file) return false;
+  const std::string& text = kept.doc.Text();
+  if (kept.utf16) {
+    const std::string bytes = EncodeUtf16(text);
+    return file->Seek(0, 0) && file->Write(bytes.data(), bytes.size()) && file->Truncate();
+  }
+  // The bytes before the edit are in the file already, and so are those after
+  // it when the edit kept its length.
+  const size_t end = change.removed == change.inserted ? change.offset + change.inserted : text.size();
+  if (!file->Seek(static_cast<int64_t>(change.offset), 0) ||
+      !file->Write(text.data() + change.offset, end - change.offset))
+    return false;
+  return change.removed <= change.inserted || file->Truncate();
+}
+
+/// The platform's integer parser (RtlCharToInteger with base 0).
+uint32_t ParseInteger(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  uint32_t base = 10;
+  if (s.size() - i >= 2 && s[i] == '0') {
+    switch (s[i + 1]) {
+      case 'x': base = 16; i += 2; break;
+      case 'o': base = 8; i += 2; break;
+      case 'b': base = 2; i += 2; break;
+      default: break;
+    }
+  }
+  uint32_t total = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    uint32_t digit = 36;  // belongs to no base
+    if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'z') digit = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'Z') digit = static_cast<uint32_t>(c - 'A' + 10);
+    if (digit >= base) break;
+    total = total * base + digit;  // wraps modulo 2^32, as the platform does
+  }
+  return negative ? 0u - total : total;
+}
+
+}  // namespace
+
+std::string IniReadString(std::string_view file, std::string_view section, std::string_view key,
+                          std::string_view def, uint32_t buffer_size) {
+  if (buffer_size == 0) return {};
+  std::optional<std::string_view> value;
+  if (!file.empty()) {
+    if (KeptFile* kept = Load(file, platform::Current().fs->Stamp(file)))
+      value = kept->doc.Find(section, key);
+  }
+  if (!value) {
+    while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
+    value = def;
+  }
+  return std::string(value->substr(0, buffer_size - 1));
+}
+
+int32_t IniReadInt(std::string_view file, std::string_view section, std::string_view key,
+                   int32_t def) {
+  const std::string value = IniReadString(file, section, key, "", kIntegerBuffer);
+  if (value.empty()) return def;
+  return static_cast<int32_t>(ParseInteger(value));
+}
+
+bool IniWriteString(std::string_view file, std::string_view section,
+                    std::optional<std::string_view> key, std::optional<std::string_view> value) {
+  if (file.empty()) return false;
+  platform::FileSystem& fs = *platform::Current().fs;
+  const std::optional<FileStamp> stamp = fs.Stamp(file);
+  KeptFile* kept = nullptr;
+  if (stamp) {
+    kept = Load(file, stamp);
+    if (!kept) return false;
+  } else {
+    // A missing file is an empty text. Deleting from it changes nothing, so
+    // only a value written makes the file.
+    kept = &Entry(file);
+    *kept = KeptFile{std::string(file), std::nullopt, false, IniDocument()};
+  }
+
+  const std::optional<IniChange> change = !key     ? kept->doc.DeleteSection(section)
+                                          : !value ? kept->doc.DeleteKey(section, *key)
+                                                   : kept->doc.Write(section, *key, *value);
+  if (!change) return true;
+  if (!Save(file, *kept, *change)) {
+    // The file holds all, part or none of the edit: read it afresh next time.
+    Forget(file);
+    return false;
+  }
+  // Taken once the file is closed, so that this state of the file is the one
+  // the next call compares with.
+  kept->stamp = fs.Stamp(file);
+  return true;
+}
+
+void IniForgetFiles() { Kept().clear(); }
