@@ -12,17 +12,21 @@ if(NOT EXISTS ${minizip_src}/unzip.c)
   execute_process(COMMAND apt-get source -q minizip
                   WORKING_DIRECTORY ${fetch_dir}
                   RESULT_VARIABLE fetch_result
-                  OUTPUT_QUIET)
+                  OUTPUT_VARIABLE fetch_output
+                  ERROR_VARIABLE fetch_output)
   file(GLOB unpacked LIST_DIRECTORIES true ${fetch_dir}/minizip-*)
   list(FILTER unpacked EXCLUDE REGEX "\\.(dsc|tar\\..*)$")
   if(NOT fetch_result EQUAL 0 OR NOT unpacked)
-    message(FATAL_ERROR "apt-get source minizip failed; run scripts/setup.sh as root first")
+    message(FATAL_ERROR "apt-get source minizip failed; run scripts/setup.sh as root first\n${fetch_output}")
   endif()
   list(GET unpacked 0 unpacked)
   file(REMOVE_RECURSE ${minizip_src})
   file(RENAME ${unpacked} ${minizip_src})
 endif()
 
+# The static libz.a, not the import library of zlib1.dll: the programs must
+# run without DLLs beside them.
+set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 add_library(minizip_unzip STATIC ${minizip_src}/unzip.c ${minizip_src}/ioapi.c)
 target_include_directories(minizip_unzip SYSTEM PUBLIC ${minizip_root})
