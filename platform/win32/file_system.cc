@@ -1,0 +1,209 @@
+#include "platform/win32/file_system.h"
+
+#include <vector>
+
+#include "platform/win32/windows_support.h"
+
+namespace platform::win32 {
+namespace {
+
+// The largest request one ReadFile/WriteFile call takes.
+constexpr size_t kMaxChunk = 0x40000000;
+
+class Win32File : public File {
+ public:
+  explicit Win32File(ScopedHandle handle) : handle_(std::move(handle)) {}
+
+  int64_t Read(void* buffer, size_t n) override {
+    DWORD read = 0;
+    DWORD wanted = static_cast<DWORD>(n < kMaxChunk ? n : kMaxChunk);
+    if (!ReadFile(handle_.Get(), buffer, wanted, &read, nullptr)) return -1;
+    return read;
+  }
+
+  bool Write(const void* buffer, size_t n) override {
+    auto* bytes = static_cast<const char*>(buffer);
+    while (n > 0) {
+      DWORD written = 0;
+      DWORD wanted = static_cast<DWORD>(n < kMaxChunk ? n : kMaxChunk);
+      if (!WriteFile(handle_.Get(), bytes, wanted, &written, nullptr) || written == 0)
+        return false;
+      bytes += written;
+      n -= written;
+    }
+    return true;
+  }
+
+  bool Seek(int64_t offset, int origin) override {
+    static constexpr DWORD kMethods[] = {FILE_BEGIN, FILE_CURRENT, FILE_END};
+    if (origin < 0 || origin > 2) return false;
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    return SetFilePointerEx(handle_.Get(), distance, nullptr, kMethods[origin]) != 0;
+  }
+
+  int64_t Tell() override {
+    LARGE_INTEGER zero{}, position{};
+    if (!SetFilePointerEx(handle_.Get(), zero, &position, FILE_CURRENT)) return -1;
+    return position.QuadPart;
+  }
+
+  int64_t Size() override {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle_.Get(), &size)) return -1;
+    return size.QuadPart;
+  }
+
+  bool Truncate() override { return SetEndOfFile(handle_.Get()) != 0; }
+
+  bool GetTimes(FileTime* creation, FileTime* last_access, FileTime* last_write) override {
+    FILETIME c, a, w;
+    if (!GetFileTime(handle_.Get(), &c, &a, &w)) return false;
+    if (creation) creation->ticks = TicksOf(c);
+    if (last_access) last_access->ticks = TicksOf(a);
+    if (last_write) last_write->ticks = TicksOf(w);
+    return true;
+  }
+
+  bool SetTimes(const FileTime* creation, const FileTime* last_access,
+                const FileTime* last_write) override {
+    FILETIME c = FileTimeOf(creation ? creation->ticks : 0);
+    FILETIME a = FileTimeOf(last_access ? last_access->ticks : 0);
+    FILETIME w = FileTimeOf(last_write ? last_write->ticks : 0);
+    return SetFileTime(handle_.Get(), creation ? &c : nullptr, last_access ? &a : nullptr,
+                       last_write ? &w : nullptr) != 0;
+  }
+
+  std::optional<FileStamp> Stamp() override;
+
+ private:
+  ScopedHandle handle_;
+};
+
+std::optional<FileStamp> StampOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  FileStamp stamp;
+  stamp.size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  stamp.write_time = TicksOf(info.ftLastWriteTime);
+  // The file index is unique on its volume only; the volume's serial number
+  // is folded into the high half, where NTFS keeps a small sequence number.
+  uint64_t index = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  stamp.file_id = index ^ (uint64_t{info.dwVolumeSerialNumber} << 32);
+  return stamp;
+}
+
+std::optional<FileStamp> Win32File::Stamp() { return StampOf(handle_.Get()); }
+
+Status LastStatus() { return StatusFromError(GetLastError()); }
+
+Status Result(BOOL ok) { return ok ? Status::Ok : LastStatus(); }
+
+/// True when the path's last byte is a backslash or slash standing at the
+/// start of a character: in "C:\dir\表" the final 0x5C is the second byte
+/// of a double-byte character.
+bool EndsWithSeparator(std::string_view path) {
+  size_t i = 0, last_start = std::string_view::npos;
+  while (i < path.size()) {
+    last_start = i;
+    i += IsDBCSLeadByteEx(kShiftJis, static_cast<BYTE>(path[i])) ? 2 : 1;
+  }
+  return last_start == path.size() - 1 && (path.back() == '\\' || path.back() == '/');
+}
+
+}  // namespace
+
+std::unique_ptr<File> Win32FileSystem::Open(std::string_view path, OpenMode mode,
+                                            Status* status) {
+  DWORD access = GENERIC_READ | GENERIC_WRITE;
+  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  DWORD disposition = OPEN_EXISTING;
+  switch (mode) {
+    case OpenMode::ReadShared:
+      access = GENERIC_READ;
+      break;
+    case OpenMode::CreateAlways:
+      disposition = CREATE_ALWAYS;
+      break;
+    case OpenMode::ReadWriteAlways:
+      disposition = OPEN_ALWAYS;
+      break;
+    case OpenMode::ReadWriteExclusive:
+      share = 0;
+      break;
+  }
+  ScopedHandle handle(CreateFileA(CString(path).c_str(), access, share, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle.IsValid()) {
+    if (status) *status = LastStatus();
+    return nullptr;
+  }
+  if (status) *status = Status::Ok;
+  return std::make_unique<Win32File>(std::move(handle));
+}
+
+std::optional<uint32_t> Win32FileSystem::Attributes(std::string_view path) {
+  DWORD attributes = GetFileAttributesA(CString(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return attributes;
+}
+
+Status Win32FileSystem::SetAttributes(std::string_view path, uint32_t attributes) {
+  return Result(SetFileAttributesA(CString(path).c_str(), attributes));
+}
+
+Status Win32FileSystem::MakeDirectory(std::string_view path) {
+  return Result(CreateDirectoryA(CString(path).c_str(), nullptr));
+}
+
+Status Win32FileSystem::RemoveEmptyDirectory(std::string_view path) {
+  return Result(RemoveDirectoryA(CString(path).c_str()));
+}
+
+Status Win32FileSystem::Unlink(std::string_view path) {
+  return Result(DeleteFileA(CString(path).c_str()));
+}
+
+Status Win32FileSystem::Copy(std::string_view source, std::string_view target,
+                             bool fail_if_exists) {
+  return Result(CopyFileA(CString(source).c_str(), CString(target).c_str(), fail_if_exists));
+}
+
+bool Win32FileSystem::ProbeFile(std::string_view path) {
+  OFSTRUCT of{};
+  of.cBytes = sizeof(OFSTRUCT);
+  static_assert(sizeof(OFSTRUCT) == 136);
+  return OpenFile(CString(path).c_str(), &of, OF_EXIST) != HFILE_ERROR;
+}
+
+std::optional<FileStamp> Win32FileSystem::Stamp(std::string_view path) {
+  // No access asked for: the share modes of other openers do not apply.
+  ScopedHandle handle(CreateFileA(CString(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.IsValid()) return std::nullopt;
+  return StampOf(handle.Get());
+}
+
+bool Win32FileSystem::ListDirectory(std::string_view path,
+                                    const std::function<void(const DirEntry&)>& visit) {
+  std::string pattern(path);
+  pattern += EndsWithSeparator(path) ? "*" : "\\*";
+  WIN32_FIND_DATAA found;
+  ScopedFindHandle search(FindFirstFileA(pattern.c_str(), &found));
+  if (!search.IsValid()) {
+    // An existing folder with nothing in it (a drive's root has no "." or
+    // "..") is a folder that can be read.
+    return GetLastError() == ERROR_FILE_NOT_FOUND;
+  }
+  std::vector<DirEntry> entries;
+  do {
+    std::string_view name = found.cFileName;
+    if (name == "." || name == ".." || name.find('?') != std::string_view::npos) continue;
+    entries.push_back({std::string(name), found.dwFileAttributes});
+  } while (FindNextFileA(search.Get(), &found));
+  for (const DirEntry& entry : entries) visit(entry);
+  return true;
+}
+
+}  // namespace platform::win32

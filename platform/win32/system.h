@@ -1,0 +1,32 @@
+// Temporary folder, program path, clock, local time, named mutexes,
+// processes and the locale's text operations.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace platform::win32 {
+
+class Win32System : public System {
+ public:
+  /// GetTempPathA into 260 bytes; empty when the path does not fit.
+  std::string TempPath() override;
+  /// GetModuleFileNameA of the program into 261 bytes.
+  std::string ProgramPath() override;
+  uint32_t TickCount() override;
+  std::optional<FileTime> LocalToUtc(const SystemTime& local) override;
+  /// CreateMutexA(no security attributes, not owned, name); the process
+  /// holds the mutex by its open handle until the object is destroyed.
+  std::unique_ptr<NamedMutex> CreateNamedMutex(std::string_view name,
+                                               bool* already_existed) override;
+  /// CreateProcessA with no application name, no inheritance and no creation
+  /// flags, show_cmd given through the start-up information; a batch file is
+  /// run by the command interpreter, as WinExec runs it. Waiting is
+  /// WaitForSingleObject without a time-out, then GetExitCodeProcess.
+  int RunProcess(std::string_view command_line, int show_cmd, bool wait) override;
+  bool TextEqual(std::string_view a, std::string_view b) override;
+  std::string LowerAnsi(std::string_view text) override;
+  std::u16string AnsiToWide(std::string_view text) override;
+  std::string WideToAnsi(std::u16string_view text) override;
+};
+
+}  // namespace platform::win32
