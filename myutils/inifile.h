@@ -23,6 +23,9 @@
 // UTF-16LE, converted through the ANSI code page; characters the code page
 // lacks come back as the platform's replacement when such a file is written.
 // Its writes rewrite the whole file.
+//
+// The kept texts are process-wide and unlocked, like the profile routines
+// built on them: one thread at a time.
 #pragma once
 
 #include <cstdint>
