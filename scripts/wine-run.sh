@@ -16,7 +16,9 @@
 # is stopped at the end, so nothing of the run outlives it.
 set -u
 
-export LC_ALL=ja_JP.UTF-8  # the ANSI code page is 932
+# The locale gives Wine its ANSI code page: 932 for ja_JP.UTF-8. A test may
+# ask for another in ORVELA_WINE_LOCALE (C.UTF-8 gives code page 1252).
+export LC_ALL=${ORVELA_WINE_LOCALE:-ja_JP.UTF-8}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 export WINEARCH=win32

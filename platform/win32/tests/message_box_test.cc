@@ -82,6 +82,16 @@ class BoxWatcher {
   std::thread thread_;
 };
 
+// The boxes must read the same whatever the system's ANSI code page. CTest
+// runs this suite once more under a Western locale (code page 1252) and
+// names the code page it expects in ORVELA_EXPECT_ACP.
+TEST(MessageBoxTest, RunsUnderTheCodePageItWasStartedFor) {
+  char expected[16] = {};
+  if (!GetEnvironmentVariableA("ORVELA_EXPECT_ACP", expected, sizeof expected))
+    GTEST_SKIP() << "the system's own code page";
+  EXPECT_EQ(GetACP(), std::stoul(expected));
+}
+
 TEST(MessageBoxTest, ErrorBoxShowsTheJapaneseTextAndCaption) {
   BoxWatcher watcher(GetCurrentThreadId(), IDOK);
   ShowError(texts::kCannotOpen);
