@@ -60,8 +60,18 @@ trap 'rm -rf "$output"' EXIT
 
 ORVELA_WINE_STAGE=inside ORVELA_NEW_PREFIX=$new_prefix \
   xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@" \
-  >"$output/stdout" 2>"$output/stderr"
+  >"$output/stdout" 2>"$output/stderr" &
+runner=$!
+# Interrupted (Ctrl-C, a time-out's TERM): end this prefix's Wine processes,
+# which would otherwise outlive the run, and let xvfb-run close its screen.
+trap 'wineserver --kill 2>/dev/null' INT TERM HUP
+wait "$runner"
 status=$?
+# A signal ends the first wait early; the run's own status comes after.
+while [ $status -gt 128 ] && kill -0 "$runner" 2>/dev/null; do
+  wait "$runner"
+  status=$?
+done
 cat "$output/stdout"
 cat "$output/stderr" >&2
 exit $status
