@@ -10,7 +10,8 @@ class Win32System : public System {
  public:
   /// GetTempPathA into 260 bytes; empty when the path does not fit.
   std::string TempPath() override;
-  /// GetModuleFileNameA of the program into 261 bytes.
+  /// GetModuleFileNameA of the program into 261 bytes; empty when the path
+  /// does not fit.
   std::string ProgramPath() override;
   uint32_t TickCount() override;
   std::optional<FileTime> LocalToUtc(const SystemTime& local) override;
