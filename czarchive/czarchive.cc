@@ -80,16 +80,24 @@ bool TZlibArchiver::OpenAndCheck(uint32_t* entry_count) {
     CloseZip();
     return false;
   }
+  if (!CheckAllEntries(global.number_entry)) {
+    CloseZip();
+    return false;
+  }
+  *entry_count = static_cast<uint32_t>(global.number_entry);
+  return true;
+}
 
-  // One pass over the directory before anything is written: a single bad
-  // entry refuses the whole archive. The walk takes the steps a sequential
-  // run takes (the stated count of entries, one after another), so every
-  // entry a run or a lookup can reach has been seen here.
-  uint64_t count = global.number_entry;
+bool TZlibArchiver::CheckAllEntries(uint64_t count) {
+  if (count == 0) return true;
+  unzFile zip = Zip(ZipHandle);
+  // minizip takes a count of 0xFFFF for an overflowed one and walks past it
+  // in a lookup: then the check walks on to the end of the directory too.
+  const bool open_ended = count == 0xFFFF;
   std::string name;
   unz_file_info64 info = {};
-  int err = count > 0 ? unzGoToFirstFile(zip) : UNZ_OK;
-  for (uint64_t i = 0; i < count && err == UNZ_OK; ++i) {
+  int err = unzGoToFirstFile(zip);
+  for (uint64_t i = 0; err == UNZ_OK; ++i) {
     if (!CurrentEntry(zip, &info, &name)) {
       err = UNZ_BADZIPFILE;
       break;
@@ -99,23 +107,26 @@ bool TZlibArchiver::OpenAndCheck(uint32_t* entry_count) {
         break;
       case czarchive::EntryProblem::UnsafeName:
         ShowError(Message(czarchive::texts::kUnsafeName, name));
-        CloseZip();
         return false;
       case czarchive::EntryProblem::Unsupported:
         ShowError(Message(czarchive::texts::kUnsupportedEntry, name));
-        CloseZip();
         return false;
     }
-    if (i + 1 < count) err = unzGoToNextFile(zip);
+    const bool more_stated = i + 1 < count;
+    if (!more_stated && !open_ended) break;
+    err = unzGoToNextFile(zip);
+    if (err != UNZ_OK && !more_stated) {
+      // Past the stated count, the first entry that cannot be read is the end.
+      err = UNZ_OK;
+      break;
+    }
   }
-  if (count > 0 && err == UNZ_OK) err = unzGoToFirstFile(zip);
+  if (err == UNZ_OK) err = unzGoToFirstFile(zip);
   if (err != UNZ_OK) {
     // Entries that cannot be read cannot be vouched for either.
     ShowError(Message(czarchive::texts::kInfoFailed, ArchivePath));
-    CloseZip();
     return false;
   }
-  *entry_count = static_cast<uint32_t>(count);
   return true;
 }
 

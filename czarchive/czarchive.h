@@ -84,6 +84,10 @@ class TZlibArchiver {
   /// Opens ArchivePath into ZipHandle and checks every entry; false after an
   /// error box (and with the archive closed again).
   bool OpenAndCheck(uint32_t* entry_count);
+  /// Checks every entry of the open archive that a run or a lookup can
+  /// reach (see CheckEntry) and makes the first one current again; false
+  /// after an error box for the first bad entry or an unreadable directory.
+  bool CheckAllEntries(uint64_t count);
   /// Closes ZipHandle if it is open; the library's result, or false.
   bool CloseZip();
   /// Makes sure a folder exists (creating it with its parents), remembering

@@ -87,6 +87,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Lzma", Entry("packed.bin", "lzma", 14), texts::kUnsupportedEntry}),
     [](const auto& info) { return std::string(info.param.label); });
 
+/// 65,536 stored entries, the last one named `last`. The 16-bit count then
+/// reads 0xFFFF, which minizip takes for an overflowed count: a lookup walks
+/// past it to the end of the directory.
+std::string OverflowedCountPackage(const std::string& last) {
+  std::vector<ZipEntry> entries;
+  for (int i = 0; i < 65535; ++i) entries.push_back(Entry("f" + std::to_string(i), "", 0));
+  entries.push_back(Entry(last, "last", 0));
+  std::string zip = Package(entries);
+  size_t end_record = zip.size() - 22;
+  for (size_t at : {end_record + 8, end_record + 9, end_record + 10, end_record + 11})
+    zip[at] = '\xff';
+  return zip;
+}
+
+TEST_F(ArchiverTest, EntriesPastAnOverflowedCountAreCheckedToo) {
+  std::string package = WritePackage(OverflowedCountPackage("../evil.txt"));
+  TZlibArchiver archiver(package);
+  EXPECT_FALSE(archiver.ExtractNamed("..\\evil.txt", Dest()));
+  EXPECT_EQ(Shown(), Strings({Text(texts::kUnsafeName, "../evil.txt")}));
+  EXPECT_EQ(Tree(), Strings({"package.zip"}));
+
+  // The walk ends quietly at the real end of such a directory.
+  ui.shown.clear();
+  TZlibArchiver good(WritePackage(OverflowedCountPackage("last.txt")));
+  EXPECT_TRUE(good.ExtractNamed("last.txt", Dest()));
+  EXPECT_EQ(Shown(), Strings{});
+  EXPECT_EQ(scratch.Read("out/last.txt"), "last");
+}
+
 // ------------------------------------------------------- broken archives ----
 
 /// Offsets inside a package built by the ZIP writer.
