@@ -52,8 +52,8 @@ struct SystemTime {
 struct FileStamp {
   uint64_t size = 0;
   uint64_t write_time = 0;  // finest resolution the system offers
-  uint64_t change_time = 0; // status-change time where the system has one
-  uint64_t file_id = 0;     // inode / file index; changes when replaced
+  uint64_t change_time = 0; // status-change time (POSIX) or creation time (Win32)
+  uint64_t file_id = 0;     // inode where cheap to get (POSIX); else 0
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 

@@ -110,6 +110,15 @@ int CopyContents(int from, int to) {
   }
 }
 
+/// Empties a file that has contents. A file just made is left alone: on
+/// ext4 truncating even an empty file makes its close start a write-back,
+/// which doubles the time of extracting many small files.
+bool TruncateIfNotEmpty(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  return st.st_size == 0 || ftruncate(fd, 0) == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<File> PosixFileSystem::Open(std::string_view path, OpenMode mode,
@@ -139,7 +148,7 @@ std::unique_ptr<File> PosixFileSystem::Open(std::string_view path, OpenMode mode
   // Lock before truncating: a file held exclusively elsewhere stays intact.
   int lock = mode == OpenMode::ReadWriteExclusive ? LOCK_EX : LOCK_SH;
   if (flock(fd.get(), lock | LOCK_NB) != 0 ||
-      (mode == OpenMode::CreateAlways && ftruncate(fd.get(), 0) != 0)) {
+      (mode == OpenMode::CreateAlways && !TruncateIfNotEmpty(fd.get()))) {
     result = StatusFromErrno(errno);
     return nullptr;
   }

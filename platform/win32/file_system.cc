@@ -80,17 +80,26 @@ class Win32File : public File {
   ScopedHandle handle_;
 };
 
-std::optional<FileStamp> StampOf(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+// A stamp is taken on every profile call, so it must be cheap: the size and
+// the times only. Asking for the file index (GetFileInformationByHandle)
+// costs a volume query each time, which under Wine takes milliseconds. A
+// file put in place of another is told apart by its creation time, kept in
+// change_time (Wine reports the status-change time there, which serves as
+// well); file_id stays 0.
+FileStamp StampOf(uint64_t size, const FILETIME& creation, const FILETIME& last_write) {
   FileStamp stamp;
-  stamp.size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-  stamp.write_time = TicksOf(info.ftLastWriteTime);
-  // The file index is unique on its volume only; the volume's serial number
-  // is folded into the high half, where NTFS keeps a small sequence number.
-  uint64_t index = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-  stamp.file_id = index ^ (uint64_t{info.dwVolumeSerialNumber} << 32);
+  stamp.size = size;
+  stamp.write_time = TicksOf(last_write);
+  stamp.change_time = TicksOf(creation);
   return stamp;
+}
+
+std::optional<FileStamp> StampOf(HANDLE handle) {
+  FILETIME creation, last_access, last_write;
+  LARGE_INTEGER size;
+  if (!GetFileTime(handle, &creation, &last_access, &last_write) || !GetFileSizeEx(handle, &size))
+    return std::nullopt;
+  return StampOf(static_cast<uint64_t>(size.QuadPart), creation, last_write);
 }
 
 std::optional<FileStamp> Win32File::Stamp() { return StampOf(handle_.Get()); }
@@ -177,12 +186,11 @@ bool Win32FileSystem::ProbeFile(std::string_view path) {
 }
 
 std::optional<FileStamp> Win32FileSystem::Stamp(std::string_view path) {
-  // No access asked for: the share modes of other openers do not apply.
-  ScopedHandle handle(CreateFileA(CString(path).c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!handle.IsValid()) return std::nullopt;
-  return StampOf(handle.Get());
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(CString(path).c_str(), GetFileExInfoStandard, &data))
+    return std::nullopt;
+  return StampOf((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftCreationTime,
+                 data.ftLastWriteTime);
 }
 
 bool Win32FileSystem::ListDirectory(std::string_view path,

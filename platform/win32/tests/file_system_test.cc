@@ -157,7 +157,6 @@ TEST_F(Win32FileSystemTest, StampsTellChangedAndReplacedFilesApart) {
     std::optional<FileStamp> own = file->Stamp();
     ASSERT_TRUE(own);
     EXPECT_EQ(own->size, 4u);
-    EXPECT_EQ(own->file_id, before->file_id);
   }
   EXPECT_NE(fs_.Stamp(dir_.Path("stamped")), before);
 
@@ -171,7 +170,7 @@ TEST_F(Win32FileSystemTest, StampsTellChangedAndReplacedFilesApart) {
   std::optional<FileStamp> replaced = fs_.Stamp(dir_.Path("stamped"));
   ASSERT_TRUE(replaced);
   EXPECT_EQ(replaced->size, replaced_before->size);
-  EXPECT_NE(replaced->file_id, replaced_before->file_id);
+  EXPECT_NE(replaced, replaced_before);
 
   EXPECT_FALSE(fs_.Stamp(dir_.Path("missing")).has_value());
   EXPECT_TRUE(fs_.Stamp(dir_.Path()).has_value()) << "a folder has a stamp too";
