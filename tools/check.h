@@ -1,0 +1,29 @@
+// Everything the installer would quietly pass over or fail on at a user's
+// machine, found before the package leaves the author.
+#pragma once
+
+#include <string_view>
+
+#include "tools/findings.h"
+#include "tools/packageview.h"
+#include "tools/setupvalues.h"
+
+namespace orvpack {
+
+/// The setup file on its own: encoding, dialogs, macros, the uninstall keys,
+/// the files the installer takes from the working folder.
+void CheckSetup(const SetupValues& setup, Findings& findings);
+
+/// A stored entry name (code page 932): names the installer refuses and names
+/// Windows cannot hold as a file.
+void CheckEntryName(std::string_view name, Findings& findings);
+
+/// The package's entries against its setup file: entry names and formats,
+/// where the pre-extraction entries sit, the character's record folder.
+void CheckLayout(const PackageView& package, const SetupValues& setup, Findings& findings);
+
+/// The bare file name a setup value or entry name leaves in the working
+/// folder: what follows its last "\" or "/".
+std::string BareName(std::string_view name);
+
+}  // namespace orvpack

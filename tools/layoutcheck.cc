@@ -1,0 +1,168 @@
+// The checks of a package's entries against its setup file: what the
+// installer refuses outright, and what its extraction run, which simply
+// counts entries, would install or leave out.
+#include <string>
+
+#include "czarchive/entrycheck.h"
+#include "myutils/MyUtils.h"
+#include "tools/check.h"
+#include "tools/textcodec.h"
+
+namespace orvpack {
+namespace {
+
+constexpr size_t kLongestName = 261;       // the installer reads names into 261 bytes
+constexpr std::string_view kPreExtractFolder = "$preextractdir$/";
+
+std::string Quoted(std::string_view name) {
+  // Appended piece by piece: "\"" + text + "\"" trips a false -Wrestrict
+  // in the mingw compiler.
+  std::string quoted = "\"";
+  quoted += SjisToUtf8(name);
+  quoted += '"';
+  return quoted;
+}
+
+bool StartsWithFolded(std::string_view name, std::string_view prefix) {
+  return name.size() >= prefix.size() && SameEntryName(name.substr(0, prefix.size()), prefix);
+}
+
+/// Characters a Windows file name cannot hold (the colon is the entry
+/// check's). Walks by character, so a trail byte is never taken for one.
+bool HasForbiddenCharacter(std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(name[i]);
+    if (IsSjisLeadByte(b)) {
+      ++i;
+      continue;
+    }
+    if (b < 0x20 || std::string_view("<>\"|?*").find(static_cast<char>(b)) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+/// True when a folder or file name in the path ends with a dot or a blank,
+/// which Windows drops when it makes the file. (A trail byte is never 0x2E
+/// or 0x20, so looking at the last byte of a part is enough.)
+bool HasTrailingDotOrBlank(std::string_view name) {
+  size_t part_start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    bool end_of_part = i == name.size() || name[i] == '/' || name[i] == '\\';
+    if (i < name.size() && IsSjisLeadByte(static_cast<unsigned char>(name[i]))) {
+      ++i;
+      continue;
+    }
+    if (!end_of_part) continue;
+    if (i > part_start && (name[i - 1] == '.' || name[i - 1] == ' ')) return true;
+    part_start = i + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CheckEntryName(std::string_view name, Findings& f) {
+  std::string subject = Quoted(name);
+  if (name.empty()) {
+    f.push_back({Severity::Error, "entry " + subject, "has an empty name"});
+    return;
+  }
+  if (!czarchive::IsSafeEntryName(name)) {
+    f.push_back({Severity::Error, "entry " + subject,
+                 "the installer refuses this name (it could lead outside the install folder, "
+                 "or is not valid Shift-JIS) and with it the whole package"});
+    return;
+  }
+  if (HasForbiddenCharacter(name))
+    f.push_back({Severity::Error, "entry " + subject,
+                 "holds a character that Windows file names cannot hold (< > \" | ? * or a "
+                 "control character)"});
+  else if (HasTrailingDotOrBlank(name))
+    f.push_back({Severity::Warning, "entry " + subject,
+                 "a name ending with a dot or a blank loses it on Windows"});
+  if (name.size() > kLongestName)
+    f.push_back({Severity::Error, "entry " + subject,
+                 "is " + std::to_string(name.size()) +
+                     " bytes long; the installer cuts names after 261 bytes"});
+}
+
+void CheckLayout(const PackageView& package, const SetupValues& setup, Findings& f) {
+  const auto& entries = package.entries;
+  const int count = static_cast<int>(entries.size());
+
+  for (int i = 0; i < count; ++i) {
+    const PackageEntry& e = entries[i];
+    CheckEntryName(e.name, f);
+    if (e.flags & 1)
+      f.push_back({Severity::Error, "entry " + Quoted(e.name),
+                   "is encrypted; the installer refuses the whole package"});
+    else if (e.method != 0 && e.method != 8)
+      f.push_back({Severity::Error, "entry " + Quoted(e.name),
+                   "uses compression method " + std::to_string(e.method) +
+                       "; the installer reads only stored (0) and deflated (8) entries and "
+                       "refuses the whole package"});
+    int first = package.Locate(e.name);
+    if (first >= 0 && first < i)
+      f.push_back({Severity::Warning, "entry " + Quoted(e.name),
+                   "appears again as entry " + std::to_string(i + 1) +
+                       " (letter case aside); the later copy replaces the earlier one"});
+  }
+
+  // The extraction run installs the first (count - 1 - items) entries and
+  // never looks at the rest: those must be exactly the setup file and the
+  // items, which start-up finds by name.
+  const int pre_count = 1 + static_cast<int>(setup.items.size());
+  const int installed = count - pre_count;
+  if (installed <= 0)
+    f.push_back({Severity::Error, "package",
+                 "holds " + std::to_string(count) + " entries but the setup file pre-extracts " +
+                     std::to_string(pre_count) + "; nothing is left to install and the install "
+                     "fails"});
+
+  std::vector<bool> claimed(count, false);
+  auto place = [&](const std::string& subject, std::string_view name) {
+    int at = package.Locate(name);
+    if (at < 0) {
+      f.push_back({Severity::Error, subject,
+                   Quoted(name) + " is not in the package; the installer stops at start-up"});
+      return;
+    }
+    claimed[at] = true;
+    if (at < installed)
+      f.push_back({Severity::Error, subject,
+                   Quoted(name) + " is entry " + std::to_string(at + 1) + " of " +
+                       std::to_string(count) + ", not among the last " +
+                       std::to_string(pre_count) + "; the extraction run installs it as a "
+                       "character file and leaves a character file out"});
+  };
+  place("setup file", kSetupEntryName);
+  for (size_t i = 0; i < setup.items.size(); ++i)
+    place("[preextractlist] item" + std::to_string(i), setup.items[i]);
+
+  for (int i = std::max(installed, 0); i < count; ++i)
+    if (!claimed[i])
+      f.push_back({Severity::Error, "entry " + Quoted(entries[i].name),
+                   "is among the last " + std::to_string(pre_count) +
+                       " entries, which the extraction run leaves alone, but is neither the "
+                       "setup file nor a [preextractlist] item: it is never installed"});
+  for (int i = 0; i < std::max(installed, 0); ++i)
+    if (!claimed[i] && StartsWithFolded(entries[i].name, kPreExtractFolder))
+      f.push_back({Severity::Warning, "entry " + Quoted(entries[i].name),
+                   "is not on [preextractlist]; it is installed into the install folder under "
+                   "$preextractdir$"});
+
+  if (setup.IsPlugin() || !setup.vendor || !setup.type || setup.vendor->empty() ||
+      setup.type->empty())
+    return;
+  const std::string& v = *setup.vendor;
+  const std::string& t = *setup.type;
+  std::string record = v + "/" + t + "/" + v + "-" + t + ".orv";
+  int at = package.Locate(record);
+  if (at < 0 || at >= installed)
+    f.push_back({Severity::Error, "entry " + Quoted(record),
+                 "is missing from the character's files; the uninstaller lists only characters "
+                 "whose .orv file sits beside their record"});
+}
+
+}  // namespace orvpack
