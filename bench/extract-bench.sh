@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Extraction benchmark: the installer's archive reader (through
+# `orvpack extract`, which runs the installer's extraction loop) against
+# unzip, bsdtar and 7z on two generated packages:
+#   few-large   2,000 files of up to 60 KB
+#   many-small  20,000 files of up to 4 KB
+# both with a third of the files incompressible, in folders of 100. The
+# packages come from `orvpack generate` with fixed seeds, so every machine
+# measures the same bytes.
+#
+# Each tool extracts each package RUNS times into a fresh folder; the runs of
+# the tools are interleaved in a rotating order, after one untimed warm-up run
+# each. Printed per package: each tool's median wall time, its ratio to the
+# fastest, and its peak memory (GNU time's maximum resident set size). The
+# exit code is 1 when orvpack misses a goal.
+# Goals: orvpack's ratio at most 1.00 on both packages, its peak below 8 MiB.
+#
+# Environment: BUILD_DIR (default build/release), WORK_DIR (default a fresh
+# folder under /tmp, removed at the end), RUNS (default 7), TOOLS (default
+# "orvpack unzip bsdtar 7z").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${BUILD_DIR:-build/release}
+runs=${RUNS:-7}
+tools=(${TOOLS:-orvpack unzip bsdtar 7z})
+peak_goal_kib=$((8 * 1024))
+
+for tool in unzip bsdtar 7z; do
+  if [[ " ${tools[*]} " == *" $tool "* ]] && ! command -v "$tool" >/dev/null; then
+    echo "missing $tool: run scripts/setup.sh" >&2
+    exit 1
+  fi
+done
+[ -x /usr/bin/time ] || { echo "missing GNU time (/usr/bin/time)" >&2; exit 1; }
+
+echo "=== building orvpack (release) in $build_dir"
+cmake --preset release -B "$build_dir" >/dev/null
+cmake --build "$build_dir" --target orvpack -j 2 >/dev/null
+orvpack=$(realpath "$build_dir/tools/orvpack")
+
+if [ -n "${WORK_DIR:-}" ]; then
+  work=$WORK_DIR
+  mkdir -p "$work"
+else
+  work=$(mktemp -d /tmp/extract-bench.XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+fi
+
+echo "=== generating packages in $work"
+"$orvpack" generate --count 2000 --max-size 61440 --seed 1 -o "$work/few-large.zip" >/dev/null
+"$orvpack" generate --count 20000 --max-size 4096 --seed 2 -o "$work/many-small.zip" >/dev/null
+ls -l "$work"/*.zip | awk '{printf "    %s  %d bytes\n", $NF, $5}'
+
+# The command line with which tool $1 extracts package $2 into folder $3.
+command_of() {
+  case $1 in
+    orvpack) cmd=("$orvpack" extract "$2" "$3") ;;
+    unzip) cmd=(unzip -q -o "$2" -d "$3") ;;
+    bsdtar) cmd=(bsdtar -xf "$2" -C "$3") ;;
+    7z) cmd=(7z x -y -bd -bso0 -bsp0 "-o$3" "$2") ;;
+  esac
+}
+
+# Times one run of tool $1 on package $2 into a fresh folder; sets micros and
+# kib (wall time in microseconds, peak resident size in KiB).
+timed_run() {
+  local dest=$work/out
+  rm -rf "$dest"
+  mkdir -p "$dest"
+  sync
+  command_of "$1" "$2" "$dest"
+  local start end
+  start=$(date +%s%N)
+  if ! /usr/bin/time -f %M -o "$work/rss" "${cmd[@]}" >/dev/null 2>"$work/stderr"; then
+    echo "$1 failed on $2:" >&2
+    cat "$work/stderr" >&2
+    exit 1
+  fi
+  end=$(date +%s%N)
+  micros=$(( (end - start) / 1000 ))
+  kib=$(tail -1 "$work/rss")
+}
+
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+status=0
+for name in few-large many-small; do
+  package=$work/$name.zip
+  echo "=== $name: $runs runs per tool"
+  declare -A times=() peaks=()
+  for tool in "${tools[@]}"; do timed_run "$tool" "$package"; done  # warm-up
+  for ((run = 0; run < runs; run++)); do
+    # Each round starts with the next tool, so none always runs first.
+    for ((k = 0; k < ${#tools[@]}; k++)); do
+      tool=${tools[(run + k) % ${#tools[@]}]}
+      timed_run "$tool" "$package"
+      times[$tool]+="$micros "
+      (( kib > ${peaks[$tool]:-0} )) && peaks[$tool]=$kib
+    done
+  done
+  declare -A medians=()
+  fastest=
+  for tool in "${tools[@]}"; do
+    medians[$tool]=$(tr ' ' '\n' <<<"${times[$tool]}" | sed '/^$/d' | median)
+    if [ -z "$fastest" ] || awk "BEGIN {exit !(${medians[$tool]} < ${medians[$fastest]})}"; then
+      fastest=$tool
+    fi
+  done
+  printf '    %-8s %10s %8s %10s\n' tool median ratio "peak MiB"
+  for tool in "${tools[@]}"; do
+    awk -v t="$tool" -v m="${medians[$tool]}" -v f="${medians[$fastest]}" -v k="${peaks[$tool]}" \
+      'BEGIN {printf "    %-8s %9.3fs %8.2f %10.1f\n", t, m / 1e6, m / f, k / 1024}'
+  done
+  if [[ " ${tools[*]} " == *" orvpack "* ]]; then
+    ratio=$(awk -v m="${medians[orvpack]}" -v f="${medians[$fastest]}" 'BEGIN {printf "%.2f", m / f}')
+    verdict="met"
+    if awk "BEGIN {exit !($ratio > 1.0)}" || (( peaks[orvpack] >= peak_goal_kib )); then
+      verdict="NOT met"
+      status=1
+    fi
+    echo "    goal (ratio <= 1.00, peak < 8 MiB): $verdict (ratio $ratio, peak $(( peaks[orvpack] / 1024 )) MiB)"
+  fi
+  unset times peaks medians
+done
+exit $status
