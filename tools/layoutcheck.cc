@@ -1,6 +1,7 @@
 // The checks of a package's entries against its setup file: what the
 // installer refuses outright, and what its extraction run, which simply
 // counts entries, would install or leave out.
+#include <algorithm>
 #include <string>
 
 #include "czarchive/entrycheck.h"
@@ -11,7 +12,7 @@
 namespace orvpack {
 namespace {
 
-constexpr size_t kLongestName = 261;       // the installer reads names into 261 bytes
+constexpr size_t kLongestName = 261;  // the installer reads names into 261 bytes
 constexpr std::string_view kPreExtractFolder = "$preextractdir$/";
 
 std::string Quoted(std::string_view name) {
