@@ -192,8 +192,9 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
         return kFailed;
       }
     }
-    out.reset();
-    ApplyEntryTime(out_path, EntryTimeOf(info.tmu_date));
+    // The time is set through the handle just written rather than by
+    // opening the file again: the same result, a third of the system calls.
+    SetEntryTime(*out, EntryTimeOf(info.tmu_date));
   }
 
   // The CRC is compared only here, once the whole entry has been read: a
@@ -251,12 +252,14 @@ bool TZlibArchiver::ExtractNamed(std::string_view entry_name, std::string_view d
 }
 
 void TZlibArchiver::ApplyEntryTime(std::string_view path, const TEntryTime& time) {
-  platform::Services& services = platform::Current();
   std::unique_ptr<platform::File> file =
-      services.fs->Open(path, platform::OpenMode::ReadWriteExclusive);
-  if (!file) return;
+      platform::Current().fs->Open(path, platform::OpenMode::ReadWriteExclusive);
+  if (file) SetEntryTime(*file, time);
+}
+
+void TZlibArchiver::SetEntryTime(platform::File& file, const TEntryTime& time) {
   platform::FileTime last_access;
-  bool have_access = file->GetTimes(nullptr, &last_access, nullptr);
+  bool have_access = file.GetTimes(nullptr, &last_access, nullptr);
   // A stored month of 0 gives Month 0xFFFFFFFF, so month 0 here, which the
   // conversion refuses: the file then keeps its times.
   platform::SystemTime local;
@@ -267,7 +270,7 @@ void TZlibArchiver::ApplyEntryTime(std::string_view path, const TEntryTime& time
   local.minute = static_cast<int>(time.Minute);
   local.second = static_cast<int>(time.Second);
   local.milliseconds = 0;
-  std::optional<platform::FileTime> utc = services.system->LocalToUtc(local);
+  std::optional<platform::FileTime> utc = platform::Current().system->LocalToUtc(local);
   if (!utc) return;
-  file->SetTimes(&*utc, have_access ? &last_access : nullptr, &*utc);
+  file.SetTimes(&*utc, have_access ? &last_access : nullptr, &*utc);
 }

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 /// An entry's stored DOS date and time, broken down. Month is 0..11, Year the
 /// full year, Second always even.
 struct TEntryTime {
@@ -94,6 +96,8 @@ class TZlibArchiver {
   /// it in `known` so that a run does not look at the same folder for every
   /// entry. A folder that cannot be made is not remembered.
   static void EnsureFolder(std::string_view folder, std::string& known);
+  /// ApplyEntryTime on a file already open for writing.
+  static void SetEntryTime(platform::File& file, const TEntryTime& time);
 
   // The destination and the entry folder found or made last.
   std::string known_dest_;

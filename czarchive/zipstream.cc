@@ -20,12 +20,21 @@ namespace {
 class BufferedStream {
  public:
   static constexpr size_t kWindowSize = 64 * 1024;
+  static constexpr size_t kSmallRead = 8;
 
   BufferedStream(std::unique_ptr<platform::File> file, uint64_t size)
       : file_(std::move(file)), size_(size) {}
 
   /// Copies up to n bytes from the current position; the count copied.
   size_t Read(void* out, size_t n) {
+    // minizip walks the directory a few bytes at a time: those reads come
+    // from the window used last, without looking for it.
+    if (last_ && n <= kSmallRead && last_->Holds(position_) &&
+        position_ - last_->start + n <= last_->length) {
+      std::memcpy(out, last_->bytes.get() + (position_ - last_->start), n);
+      position_ += n;
+      return n;
+    }
     auto* dest = static_cast<unsigned char*>(out);
     size_t done = 0;
     while (done < n && position_ < size_) {
@@ -75,6 +84,7 @@ class BufferedStream {
       if (!Fill(*chosen, at)) return nullptr;
     }
     chosen->last_use = ++use_count_;
+    last_ = chosen;
     return chosen;
   }
 
@@ -111,6 +121,7 @@ class BufferedStream {
   uint64_t position_ = 0;       // where minizip reads next
   uint64_t file_position_ = 0;  // where the file's own position stands
   Window windows_[2];
+  Window* last_ = nullptr;  // the window used last
   uint64_t use_count_ = 0;
   bool failed_ = false;
 };
