@@ -125,7 +125,9 @@ class FileSystem {
   /// The stamp of a file by path; nullopt when it does not exist.
   virtual std::optional<FileStamp> Stamp(std::string_view path) = 0;
   /// Calls visit for every entry of a folder except "." and "..", in no
-  /// particular order. False when the folder cannot be read.
+  /// particular order. A name the code page cannot hold comes with '?' in
+  /// place of what it lacks, as the system's ANSI listing gives it. False
+  /// when the folder cannot be read.
   virtual bool ListDirectory(std::string_view path,
                              const std::function<void(const DirEntry&)>& visit) = 0;
 };

@@ -116,6 +116,8 @@ TEST(Build, RefusesNamesTheInstallerOrWindowsWouldNotTake) {
       {"files/AB/what?.txt", "Windows file names cannot hold"},
       {"files/AB/a|b.txt", "Windows file names cannot hold"},
       {"files/AB/tab\there", "Windows file names cannot hold"},
+      // No code in Shift-JIS: listed with '?' in its place, never left out.
+      {"files/AB/\xf0\x9f\x98\x80.txt", "Windows file names cannot hold"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

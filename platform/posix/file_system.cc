@@ -119,6 +119,18 @@ bool TruncateIfNotEmpty(int fd) {
   return st.st_size == 0 || ftruncate(fd, 0) == 0;
 }
 
+/// A name as the system's ANSI listing gives it: a character that code page
+/// 932 lacks comes as '?' (one per UTF-16 unit, so the entry is listed, and
+/// cannot be opened by that name, rather than missing without a word); a
+/// byte that is not UTF-8 comes as '?' too.
+std::string ListedName(std::string_view utf8) {
+  if (std::optional<std::string> ansi = Utf8ToAnsi(utf8)) return *ansi;
+  if (std::optional<std::u16string> wide = Utf8ToUtf16(utf8)) return Utf16ToAnsiLenient(*wide);
+  std::string name;
+  for (unsigned char c : utf8) name += c < 0x80 ? static_cast<char>(c) : '?';
+  return name;
+}
+
 }  // namespace
 
 std::unique_ptr<File> PosixFileSystem::Open(std::string_view path, OpenMode mode,
@@ -266,14 +278,12 @@ bool PosixFileSystem::ListDirectory(std::string_view path,
   while (dirent* entry = readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    std::optional<std::string> ansi = Utf8ToAnsi(name);
-    if (!ansi) continue;
     struct stat st;
     uint32_t attributes = kAttrNormal;
     if (fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 ||
         fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
       attributes = AttributesOf(st);
-    entries.push_back({std::move(*ansi), attributes});
+    entries.push_back({ListedName(name), attributes});
   }
   closedir(dir);
   for (const DirEntry& entry : entries) visit(entry);

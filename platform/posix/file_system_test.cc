@@ -264,7 +264,8 @@ TEST_F(PosixFileSystemTest, ProbeFileFindsFilesOnly) {
 TEST_F(PosixFileSystemTest, ListDirectoryGivesCodePage932NamesAndAttributes) {
   scratch_.Write("list/plain.txt", "");
   scratch_.Write("list/\xe8\xa1\xa8.txt", "");  // 表.txt
-  scratch_.Write("list/\xf0\x9f\x98\x80", "");   // no code in code page 932: left out
+  scratch_.Write("list/\xf0\x9f\x98\x80", "");   // no code in code page 932: "??"
+  scratch_.Write("list/x\xff", "");                // not UTF-8: "x?"
   fs::create_directory(scratch_.Native("list/sub"));
   scratch_.Write("list/ro", "");
   chmod(scratch_.Native("list/ro").c_str(), 0444);
@@ -278,6 +279,8 @@ TEST_F(PosixFileSystemTest, ListDirectoryGivesCodePage932NamesAndAttributes) {
       {"\x95\x5c.txt", kAttrNormal},
       {"sub", kAttrDirectory},
       {"ro", kAttrReadOnly},
+      {"??", kAttrNormal},
+      {"x?", kAttrNormal},
   };
   EXPECT_EQ(seen, expected);
   EXPECT_FALSE(fs_.ListDirectory(scratch_.Path("missing"), [](const DirEntry&) {}));

@@ -207,7 +207,7 @@ bool Win32FileSystem::ListDirectory(std::string_view path,
   std::vector<DirEntry> entries;
   do {
     std::string_view name = found.cFileName;
-    if (name == "." || name == ".." || name.find('?') != std::string_view::npos) continue;
+    if (name == "." || name == "..") continue;
     entries.push_back({std::string(name), found.dwFileAttributes});
   } while (FindNextFileA(search.Get(), &found));
   for (const DirEntry& entry : entries) visit(entry);
