@@ -92,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
 /// past it to the end of the directory.
 std::string OverflowedCountPackage(const std::string& last) {
   std::vector<ZipEntry> entries;
-  for (int i = 0; i < 65535; ++i) entries.push_back(Entry("f" + std::to_string(i), "", 0));
+  for (int i = 0; i < 65535; ++i) {
+    std::string name = "f";  // appended, not "f" + ...: g++ 12 -O2 warns falsely there
+    name += std::to_string(i);
+    entries.push_back(Entry(name, "", 0));
+  }
   entries.push_back(Entry(last, "last", 0));
   std::string zip = Package(entries);
   size_t end_record = zip.size() - 22;

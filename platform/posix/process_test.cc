@@ -20,7 +20,9 @@ TEST(RunProcessTest, MapsTheProgramPathAndPassesArgumentsAsUtf8) {
   std::filesystem::create_directory(scratch.Native("\xe8\xa1\xa8"));  // 表
   std::filesystem::create_symlink("/bin/sh", scratch.Native("\xe8\xa1\xa8/sh"));
   // The program's folder 表 is 0x95 0x5C: its second byte is no separator.
-  const std::string sh = "\"" + scratch.Path("\x95\x5c\\sh") + "\"";
+  std::string sh = "\"";  // appended, not "\"" + ...: g++ 12 -O2 warns falsely there
+  sh += scratch.Path("\x95\x5c\\sh");
+  sh += '"';
   PosixSystem system;
   EXPECT_EQ(system.RunProcess(sh + " -c \"exit 4\"", 1, true), 4);
 
