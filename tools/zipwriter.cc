@@ -29,6 +29,22 @@ struct WrittenEntry {
   uint32_t local_offset;
 };
 
+/// The fields a local header and its directory record share, from "version
+/// needed" to "extra field length".
+void PutSharedFields(std::string& out, const WrittenEntry& w) {
+  const ZipEntry& e = *w.entry;
+  Put16(out, kVersionNeeded);
+  Put16(out, e.flags);
+  Put16(out, e.method);
+  Put16(out, e.time.time);
+  Put16(out, e.time.date);
+  Put32(out, w.crc);
+  Put32(out, w.compressed_size);
+  Put32(out, static_cast<uint32_t>(e.data.size()));
+  Put16(out, static_cast<uint32_t>(e.name.size()));
+  Put16(out, 0);  // extra field length
+}
+
 }  // namespace
 
 DosDateTime ToDosDateTime(int year, int month, int day, int hour, int minute, int second) {
@@ -89,16 +105,7 @@ void AppendZip(std::string& out, const std::vector<ZipEntry>& entries, const Zip
                    static_cast<uint32_t>(payload->size()),
                    static_cast<uint32_t>(out.size() - base)};
     Put32(out, 0x04034b50);
-    Put16(out, kVersionNeeded);
-    Put16(out, e.flags);
-    Put16(out, e.method);
-    Put16(out, e.time.time);
-    Put16(out, e.time.date);
-    Put32(out, w.crc);
-    Put32(out, w.compressed_size);
-    Put32(out, static_cast<uint32_t>(e.data.size()));
-    Put16(out, static_cast<uint32_t>(e.name.size()));
-    Put16(out, 0);  // extra field length
+    PutSharedFields(out, w);
     out += e.name;
     out += *payload;
     written.push_back(w);
@@ -110,16 +117,7 @@ void AppendZip(std::string& out, const std::vector<ZipEntry>& entries, const Zip
     bool is_folder = !e.name.empty() && e.name.back() == '/';
     Put32(out, 0x02014b50);
     Put16(out, kVersionMadeBy);
-    Put16(out, kVersionNeeded);
-    Put16(out, e.flags);
-    Put16(out, e.method);
-    Put16(out, e.time.time);
-    Put16(out, e.time.date);
-    Put32(out, w.crc);
-    Put32(out, w.compressed_size);
-    Put32(out, static_cast<uint32_t>(e.data.size()));
-    Put16(out, static_cast<uint32_t>(e.name.size()));
-    Put16(out, 0);  // extra field length
+    PutSharedFields(out, w);
     Put16(out, 0);  // comment length
     Put16(out, 0);  // disk number start
     Put16(out, 0);  // internal attributes
