@@ -87,7 +87,7 @@ can_run() {
     echo "$loader is not installed" >&2
     return 1
   fi
-  if ! out=$(LC_ALL=C "$loader" --version 2>&1 </dev/null); then
+  if ! out=$(LC_ALL=C; "$loader" --version 2>&1 </dev/null); then
     echo "$loader does not run here: ${out##*: }" >&2
     return 1
   fi
