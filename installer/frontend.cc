@@ -11,7 +11,11 @@ TFrontEnd* front_end = nullptr;
 
 void TFrontEnd::ShowTextFile(std::string_view path) { ShowInNotepad(path); }
 
-void SetFrontEnd(TFrontEnd* value) { front_end = value; }
+TFrontEnd* SetFrontEnd(TFrontEnd* value) {
+  TFrontEnd* before = front_end;
+  front_end = value;
+  return before;
+}
 
 TFrontEnd& Front() { return *front_end; }
 

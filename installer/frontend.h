@@ -161,8 +161,9 @@ class TFrontEnd {
   virtual void ShowTextFile(std::string_view path);
 };
 
-/// Sets the front end the core calls (not owned; null for none).
-void SetFrontEnd(TFrontEnd* front_end);
+/// Sets the front end the core calls (not owned; null for none); returns the
+/// one set before.
+TFrontEnd* SetFrontEnd(TFrontEnd* front_end);
 /// The front end set; never called without one.
 TFrontEnd& Front();
 
