@@ -140,7 +140,7 @@ class InstallTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Exists(InstallExe())) << ui::Utf8(InstallExe());
     CreateDirectoryW(dir_.WidePath(L"host").c_str(), nullptr);
-    setup_.default_install_dir = Utf8Path(L"host");
+    setup_.default_install_dir = Utf8Path(L"host\\");
     DeleteFileW(ShortcutPath().c_str());
   }
 
@@ -615,10 +615,11 @@ TEST_F(InstallTest, ACrcErrorFailsTheInstall) {
   Answer(install, kConfirmCaption, Question(), IDYES);
   auto boxes = Drain(install);
   ExpectExit(install, 1);
-  // The reader's own message naming the entry, then the installer's.
+  // The reader's own message (the check fails as the entry is closed, and
+  // the reader names the package), then the installer's.
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].first, kErrorCaption);
-  EXPECT_NE(boxes[0].second.find(L"broken.dat"), std::wstring::npos) << ui::Utf8(boxes[0].second);
+  EXPECT_NE(boxes[0].second.find(L"broken.exe"), std::wstring::npos) << ui::Utf8(boxes[0].second);
   EXPECT_EQ(boxes[1], std::make_pair(kErrorCaption, kFailed));
   EXPECT_TRUE(Exists(dir_.WidePath(L"host\\readme.txt")));  // the entry before it stays
   EXPECT_FALSE(Exists(Record(dir_.WidePath(L"host\\"))));

@@ -38,6 +38,15 @@ class LicenceView : public TLicenceView {
   void BringToFront() override { SetForegroundWindow(dialog_); }
   void SetLicenceText(std::string_view text) override {
     SetDlgItemTextW(dialog_, kIdLicenceText, Wide(text).c_str());
+    // The text is shown from its start, but an edit box that is already on
+    // screen (centring showed the dialog) may report its scroll bar at the
+    // end, where the text's insertion took it (seen under Wine): that would
+    // count as read. One move to the end and back brings the bar in step.
+    // The two scroll notifications come before the dialog's initialisation
+    // has ended and are not taken as reading (LicenceDlgProc).
+    HWND edit = GetDlgItem(dialog_, kIdLicenceText);
+    SendMessageW(edit, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    SendMessageW(edit, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
   }
   void SetCaption(std::string_view text) override { SetWindowTextW(dialog_, Wide(text).c_str()); }
   void FocusLicenceText() override { SetFocus(GetDlgItem(dialog_, kIdLicenceText)); }
@@ -164,13 +173,22 @@ INT_PTR CALLBACK LicenceDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
   LicenceView view(dialog);
   TLicenceDialog decide(view);
   switch (message) {
-    case WM_INITDIALOG:
-      return decide.OnInitDialog();
+    case WM_INITDIALOG: {
+      INT_PTR result = decide.OnInitDialog();
+      SetWindowLongPtrW(dialog, DWLP_USER, 1);
+      return result;
+    }
     case WM_ACTIVATE:
       return decide.OnActivate();
     case WM_SETCURSOR:
+      // Centring shows the dialog, and one that appears under the pointer
+      // gets WM_SETCURSOR at once, before the licence text is in. Only the
+      // pointer's moves after the initialisation count.
+      if (!GetWindowLongPtrW(dialog, DWLP_USER)) return FALSE;
       return decide.OnSetCursor();
     case WM_COMMAND:
+      // Notifications the initialisation itself causes are not the reader's.
+      if (HIWORD(wparam) != 0 && !GetWindowLongPtrW(dialog, DWLP_USER)) return TRUE;
       return decide.OnCommand(LOWORD(wparam), HIWORD(wparam),
                               FromHwnd(reinterpret_cast<HWND>(lparam)));
     case WM_SYSCOMMAND:
