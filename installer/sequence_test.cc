@@ -4,6 +4,7 @@
 
 #include "czarchive/texts.h"
 #include "installer/test_support.h"
+#include "myutils/commcnst.h"
 
 namespace installer::testing {
 namespace {
@@ -258,6 +259,40 @@ TEST_F(SequenceTest, AnEmptyPairOfQuotesIsNoArgument) {
   EXPECT_EQ(Arguments.size(), 1u);
   EXPECT_EQ(InstallerMain(), 0);
   EXPECT_EQ(Shown().front(), Confirmation());
+}
+
+TEST_F(SequenceTest, TheHostIsAskedAndTold) {
+  platform::testing::FakeDesktop desktop;
+  platform::ScopedServices with_desktop({nullptr, nullptr, nullptr, nullptr, nullptr, &desktop});
+
+  // Running in a host: the run stops with the host message.
+  desktop.AddHostWindow(1);
+  UsePackage(PackageSpec());
+  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(Shown(), V(std::string(kName) + "(AB-CD-01)" + texts::kRunningSuffix));
+  ASSERT_EQ(desktop.sent.size(), 1u);
+  EXPECT_EQ(desktop.sent[0].message, WM_CHARACTER_RUNNING);
+  EXPECT_EQ(desktop.sent[0].block, std::string("AB|CD-01\0\0", 10));
+
+  // Not running (the answers add up to 0): installed, then told.
+  NextRun();
+  desktop.sent.clear();
+  desktop.windows.clear();
+  desktop.AddHostWindow(1);
+  desktop.AddHostWindow(-1);
+  UsePackage(PackageSpec());
+  EXPECT_EQ(InstallerMain(), 0);
+  ASSERT_EQ(desktop.sent.size(), 4u);
+  EXPECT_EQ(desktop.sent[2].message, WM_CHARACTER_INSTALLED);
+
+  // A plug-in asks nobody.
+  NextRun();
+  desktop.sent.clear();
+  PackageSpec plugin;
+  SetKey(plugin.setup, "InstallMode", "2");
+  UsePackage(plugin);
+  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_TRUE(desktop.sent.empty());
 }
 
 TEST_F(SequenceTest, NotepadIsStartedByFullPathWithTheFileQuoted) {
