@@ -368,6 +368,34 @@ TEST_F(InstallTest, AFolderThatDoesNotExistIsRefusedAndTheDialogStays) {
   EXPECT_FALSE(Exists(missing));
 }
 
+TEST_F(InstallTest, TheFolderBrowserStartsAtTheTypedFolderAndFillsTheField) {
+  setup_.dialogs = "FOLDERSELECT";
+  std::wstring package = Build();
+  CreateDirectoryW(dir_.WidePath(L"target").c_str(), nullptr);
+  ui::Process install = Run(package);
+  Answer(install, kConfirmCaption, Question(), IDYES);
+  HWND folder = ui::WaitForWindow(ui::DialogOf(install.Id(), kFolderCaption));
+  ASSERT_NE(folder, nullptr);
+  ASSERT_TRUE(ui::SetItemText(folder, kFolderEdit, dir_.WidePath(L"target")));
+  ASSERT_TRUE(ui::Press(folder, 106));
+
+  // The browser: another dialog of the installer, with the chosen folder
+  // preselected; taking it as it stands puts its path into the field.
+  ui::WindowQuery browser = ui::DialogOf(install.Id(), L"");
+  browser.also = [folder](HWND window) { return window != folder && !ui::IsMessageBox(window); };
+  HWND browse = ui::WaitForWindow(browser);
+  ASSERT_NE(browse, nullptr) << "no folder browser";
+  ASSERT_TRUE(ui::Press(browse, IDOK));
+  ASSERT_TRUE(ui::WaitForWindowGone(browse));
+  ASSERT_TRUE(ui::WaitUntil(
+      [&] { return ui::ItemText(folder, kFolderEdit) == dir_.WidePath(L"target"); }))
+      << ui::Utf8(ui::ItemText(folder, kFolderEdit));
+  ASSERT_TRUE(ui::Press(folder, kFolderOk));
+  Answer(install, kConfirmCaption, kDone, IDOK);
+  ExpectExit(install, 0);
+  EXPECT_TRUE(Exists(dir_.WidePath(L"target\\readme.txt")));
+}
+
 // --- Cancelling ---------------------------------------------------------------------
 
 TEST_F(InstallTest, NoToTheConfirmationEndsWithoutInstalling) {
