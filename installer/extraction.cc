@@ -20,21 +20,28 @@ constexpr uint32_t kClosingPause = 500;
 }  // namespace
 
 void TInstalledFileRecord::Add(int index, std::string_view entry_name) {
-  std::string key = "item" + IntToDec(index);
-  std::string value = ToBackslashes(entry_name);
-  if (value.empty()) {
-    // An empty value deletes the key, as a profile write of one does.
+  const std::string key = "item" + IntToDec(index);
+  // The value as a profile write takes it: up to its first zero byte.
+  std::string value = ToBackslashes(entry_name.substr(0, entry_name.find('\0')));
+  if (value.empty() || value.find_first_of("\r\n") != std::string::npos) {
+    // An empty value deletes the key, as a profile write of one does; a
+    // value with a line break would not stay one line of the list.
     Flush();
-    IniWriteString(setup_path_, kSection, key, std::nullopt);
+    IniWriteString(setup_path_, kSection, key,
+                   value.empty() ? std::nullopt : std::optional<std::string_view>(value));
     return;
   }
-  pending_.emplace_back(std::move(key), std::move(value));
+  pending_ += key;
+  pending_ += '=';
+  pending_ += value;
+  pending_ += "\r\n";
 }
 
 bool TInstalledFileRecord::Flush() {
   if (pending_.empty()) return true;
-  const bool written = IniWriteStrings(setup_path_, kSection, pending_);
+  const bool written = IniWriteKeyLines(setup_path_, kSection, pending_);
   pending_.clear();
+  pending_.shrink_to_fit();
   return written;
 }
 

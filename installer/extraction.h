@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace installer {
 
@@ -33,7 +32,8 @@ class TInstalledFileRecord {
 
  private:
   std::string setup_path_;
-  std::vector<std::pair<std::string, std::string>> pending_;
+  /// The keys gathered, as the lines "item<k>=<name>\r\n" they become.
+  std::string pending_;
 };
 
 }  // namespace installer

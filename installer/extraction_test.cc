@@ -153,31 +153,46 @@ TEST_F(ExtractionTest, TheBarTakesTheLow16BitsOfTheCount) {
 }
 
 TEST_F(ExtractionTest, TheRecordWrittenInOneGoEqualsKeysWrittenOneByOne) {
-  // A setup file that already has [INSTALLEDFILE] keys, not as its last
-  // section: the keys it holds are replaced in place, the others appended.
-  const std::string start =
-      "[options]\r\nAppName=x\r\n[INSTALLEDFILE]\r\nitem1=old\r\n; note\r\n"
-      "[preextractlist]\r\nitem0=$preextractdir$\\dropfig.ex_";
-  const std::vector<std::string> names = {"a/", "a/b.txt", "\x95\x5c/c.txt", "d"};
-  scratch.Write("one.ini", start);
-  scratch.Write("batch.ini", start);
-  SelectProfile(scratch.Path("one.ini"), "INSTALLEDFILE");
-  for (size_t i = 0; i < names.size(); ++i)
-    ProfileWriteStr("item" + std::to_string(i), ToBackslashes(names[i]));
-  {
-    TInstalledFileRecord record(scratch.Path("batch.ini"));
-    for (size_t i = 0; i < names.size(); ++i) record.Add(static_cast<int>(i), names[i]);
-    EXPECT_EQ(scratch.Read("batch.ini"), start);  // nothing written yet
-    EXPECT_TRUE(record.Flush());
+  struct Case {
+    const char* what;
+    std::optional<std::string> start;  // nullopt: no file yet
+  };
+  const Case cases[] = {
+      {"a setup file", "[options]\r\nAppName=x\r\n[preextractlist]\r\nitem0=y\r\n"},
+      {"no final line end", "[options]\r\nAppName=x"},
+      {"keys to replace, not the last section",
+       "[options]\r\n[INSTALLEDFILE]\r\nitem1=old\r\n; note\r\n[preextractlist]\r\nitem0=y"},
+      {"an empty file", ""},
+      {"no file", std::nullopt},
+  };
+  const std::vector<std::string> names = {"a/", "a/b.txt", "\x95\x5c/c.txt", "d",
+                                          std::string("e\0f", 3), "line\nbreak", "g"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniForgetFiles();
+    std::filesystem::remove(scratch.Native("one.ini"));
+    std::filesystem::remove(scratch.Native("batch.ini"));
+    if (c.start) {
+      scratch.Write("one.ini", *c.start);
+      scratch.Write("batch.ini", *c.start);
+    }
+    SelectProfile(scratch.Path("one.ini"), "INSTALLEDFILE");
+    for (size_t i = 0; i + 1 < names.size(); ++i)
+      ProfileWriteStr("item" + std::to_string(i), ToBackslashes(names[i]));
+    {
+      TInstalledFileRecord record(scratch.Path("batch.ini"));
+      for (size_t i = 0; i + 1 < names.size(); ++i) record.Add(static_cast<int>(i), names[i]);
+      EXPECT_TRUE(record.Flush());
+      EXPECT_EQ(scratch.Read("batch.ini"), scratch.Read("one.ini"));
+      record.Add(static_cast<int>(names.size() - 1), names.back());
+    }  // the rest at destruction
+    ProfileWriteStr("item" + std::to_string(names.size() - 1), names.back());
     EXPECT_EQ(scratch.Read("batch.ini"), scratch.Read("one.ini"));
-    record.Add(4, "e");
-  }  // the rest at destruction
-  ProfileWriteStr("item4", "e");
-  EXPECT_EQ(scratch.Read("batch.ini"), scratch.Read("one.ini"));
-  const std::string one = scratch.Read("one.ini");
-  EXPECT_TRUE(one.starts_with("[options]\r\nAppName=x\r\n[INSTALLEDFILE]\r\nitem1=a\\b.txt\r\n"))
-      << one;
-  EXPECT_NE(one.find("; note"), std::string::npos);
+    // And what the profile routines read back from it.
+    SelectProfile(scratch.Path("batch.ini"), "INSTALLEDFILE");
+    EXPECT_EQ(ProfileReadStr("item1", ""), "a\\b.txt");
+    EXPECT_EQ(ProfileReadStr("item6", ""), "g");
+  }
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ class TFrontEnd {
   virtual WindowHandle CreateMainWindow() = 0;
 
   /// DestroyWindow(main window). The quit message this posts is met by the
-  /// next PumpMessages. Called by InstallerTeardown only.
+  /// next PumpMessages. Called by InstallerTeardown only, also when the
+  /// window is gone already (closed during the extraction run).
   virtual void DestroyMainWindow() = 0;
 
   /// Runs one dialog of the sequence, modal to the main window:

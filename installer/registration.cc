@@ -5,6 +5,7 @@
 #include "installer/state.h"
 #include "installer/texts.h"
 #include "myutils/MyUtils.h"
+#include "myutils/inifile.h"
 
 namespace installer {
 
@@ -20,6 +21,10 @@ bool RegisterUninstall() {
   const std::string record = dir + texts::kRecordName;
   if (FileExistsAt(record)) DeleteFileAny(record);
   MoveFileByCopy(setup, record);
+  // The profile routines keep the setup file's text, with its whole
+  // [INSTALLEDFILE] list, for later reads; it is gone now, and the record is
+  // read next: keep one such text in memory, not two.
+  IniForgetFiles();
   InstallStatus.UninstallRecordPath = record;
   return InstallUninstaller(record);
 }

@@ -335,6 +335,7 @@ class InstallerTest : public ::testing::Test {
     system.program_path = scratch.Path("bin/install.exe");
     system.windows_directory = "C:\\windows";
     system.tick_count = 4242;
+    system.local_mutexes = true;
     registry.install_path = scratch.Path("host/");
     shell.programs = scratch.Path("programs");
     Reset();

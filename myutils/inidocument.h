@@ -47,6 +47,9 @@ class IniDocument {
   /// The whole text, as edited so far.
   const std::string& Text() const { return text_; }
 
+  /// True when a section of that name is there.
+  bool HasSection(std::string_view section) const { return SearchedIndex(section).has_value(); }
+
   /// The value of key in section as a read delivers it; nullopt when the
   /// section or the key is missing.
   std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;

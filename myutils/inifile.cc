@@ -256,4 +256,55 @@ bool IniWriteStrings(std::string_view file, std::string_view section,
   return true;
 }
 
+bool IniWriteKeyLines(std::string_view file, std::string_view section, std::string_view lines) {
+  if (lines.empty()) return true;
+  if (file.empty()) return false;
+  // The first line goes through the document, which makes the section
+  // exactly as a write of that key would.
+  const size_t first_end = lines.find("\r\n");
+  const std::string_view first = lines.substr(0, first_end);
+  const size_t equals = first.find('=');
+  const std::string_view rest =
+      first_end == std::string_view::npos ? std::string_view() : lines.substr(first_end + 2);
+
+  platform::FileSystem& fs = *platform::Current().fs;
+  const std::optional<FileStamp> stamp = fs.Stamp(file);
+  KeptFile* kept = nullptr;
+  if (stamp) {
+    kept = Load(file, stamp);
+    if (!kept) return false;
+  } else {
+    kept = &Entry(file);
+    *kept = KeptFile{std::string(file), std::nullopt, false, IniDocument()};
+  }
+  if (equals == std::string_view::npos || kept->utf16 || kept->doc.HasSection(section)) {
+    // Keys to replace in place, or a file rewritten whole: one by one in
+    // memory, written once.
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::string_view left = lines; !left.empty();) {
+      const size_t end = left.find("\r\n");
+      const std::string_view line = left.substr(0, end);
+      const size_t eq = line.find('=');
+      if (eq != std::string_view::npos)
+        pairs.emplace_back(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
+      left = end == std::string_view::npos ? std::string_view() : left.substr(end + 2);
+    }
+    return IniWriteStrings(file, section, pairs);
+  }
+
+  const std::optional<IniChange> change =
+      kept->doc.Write(section, first.substr(0, equals), first.substr(equals + 1));
+  if (!change) return true;
+  // Every later key is new and goes after the last one: the lines themselves.
+  std::unique_ptr<platform::File> out = fs.Open(file, platform::OpenMode::ReadWriteAlways);
+  const std::string& text = kept->doc.Text();
+  const bool written = out && out->Seek(static_cast<int64_t>(change->offset), 0) &&
+                       out->Write(text.data() + change->offset, text.size() - change->offset) &&
+                       out->Write(rest.data(), rest.size());
+  out.reset();
+  // The kept text lacks the appended lines: read the file afresh next time.
+  Forget(file);
+  return written;
+}
+
 void IniForgetFiles() { Kept().clear(); }

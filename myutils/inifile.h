@@ -66,5 +66,12 @@ bool IniWriteString(std::string_view file, std::string_view section,
 bool IniWriteStrings(std::string_view file, std::string_view section,
                      const std::vector<std::pair<std::string, std::string>>& pairs);
 
+/// The same for keys given as lines "key=value\r\n" (each key written once,
+/// with no blanks around it and a non-empty value): when the file has no
+/// such section yet, the section is added and the lines are appended as they
+/// are, without indexing them, which keeps a long list cheap in time and
+/// memory. The file is then read afresh by the next call.
+bool IniWriteKeyLines(std::string_view file, std::string_view section, std::string_view lines);
+
 /// Forgets every kept file; the next call on each reads it again.
 void IniForgetFiles();

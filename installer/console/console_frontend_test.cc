@@ -11,16 +11,21 @@ namespace {
 class ConsoleFrontEndTest : public InstallerTest {
  protected:
   void Answer(const std::string& answers) {
+    Close();
     input = answers;
     in = fmemopen(input.data(), input.size(), "r");
     out = open_memstream(&out_buffer, &out_size);
     console.emplace(in, out, false);
   }
-  ~ConsoleFrontEndTest() override {
+  ~ConsoleFrontEndTest() override { Close(); }
+  void Close() {
     console.reset();
     if (in) fclose(in);
     if (out) fclose(out);
     free(out_buffer);
+    in = out = nullptr;
+    out_buffer = nullptr;
+    out_size = 0;
   }
   std::string Output() {
     fflush(out);

@@ -96,6 +96,10 @@ class ScriptedSystem : public System {
 
   std::optional<std::string> program_path, temp_path, windows_directory;
   std::optional<uint32_t> tick_count;
+  /// Mutexes of this process only (held in `mutexes`), so that tests running
+  /// at the same time do not meet each other's; otherwise the inner system's.
+  bool local_mutexes = false;
+  std::multiset<std::string> mutexes;
   std::string standard_error;
   std::vector<std::string> processes;
   int process_result = 0;
@@ -110,7 +114,19 @@ class ScriptedSystem : public System {
   }
   std::unique_ptr<NamedMutex> CreateNamedMutex(std::string_view name,
                                                bool* already_existed) override {
-    return inner_->CreateNamedMutex(name, already_existed);
+    if (!local_mutexes) return inner_->CreateNamedMutex(name, already_existed);
+    class Held : public NamedMutex {
+     public:
+      Held(std::multiset<std::string>& set, std::string name)
+          : set_(set), it_(set.insert(std::move(name))) {}
+      ~Held() override { set_.erase(it_); }
+
+     private:
+      std::multiset<std::string>& set_;
+      std::multiset<std::string>::iterator it_;
+    };
+    if (already_existed) *already_existed = mutexes.count(std::string(name)) > 0;
+    return std::make_unique<Held>(mutexes, std::string(name));
   }
   int RunProcess(std::string_view command_line, int, bool) override {
     processes.emplace_back(command_line);
