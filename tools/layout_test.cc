@@ -149,6 +149,26 @@ TEST(Layout, CheckReportsAFileThatIsNoPackage) {
   EXPECT_TRUE(HasLine(run.out, "error: ", "cannot be opened as a package")) << run.out;
 }
 
+TEST(Layout, APackageTheInstallerCannotStartFailsEveryCommand) {
+  // No setup file: the installer stops at start-up, so extract installs
+  // nothing and every command that reads the package says so in its exit code.
+  Package package(Concat(Character(), {kDropfig, kLicence, kReadme}));
+  testing_support::ScratchDir target;
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", package.Native()},
+      {"check", package.Native()},
+      {"extract", package.Native(), target.Native("install").string()},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    Outcome run = RunCommand(command);
+    EXPECT_EQ(run.code, kExitError);
+    EXPECT_TRUE(HasLine(run.out + run.err, "error: setup file: ", "the installer cannot start"))
+        << run.out << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(target.Native("install")));
+}
+
 TEST(Layout, ListMarksWhatEachEntryIsFor) {
   // The licence sits among the character's files: the run installs it and
   // start-up also finds it by name; the file it displaced is never used.
