@@ -105,6 +105,7 @@ struct Layout {
   const char* label;
   size_t stub_size;
   bool offsets_from_file_start;
+  bool zip64 = false;
 };
 
 class PackageLayoutTest : public ArchiverTest, public ::testing::WithParamInterface<Layout> {};
@@ -115,6 +116,7 @@ TEST_P(PackageLayoutTest, ReadsTheSame) {
   if (!stub.empty()) stub.replace(0, 2, "MZ");
   orvpack::ZipOptions options;
   options.offsets_from_file_start = GetParam().offsets_from_file_start;
+  options.zip64 = GetParam().zip64;
   TZlibArchiver archiver(WritePackage(Package(
       {Entry("chara/", ""), Entry("chara/body.png", std::string(100000, 'p')),
        Entry("$preextractdir$/_$$$setting$$$_.ini", "[options]\r\n")},
@@ -137,8 +139,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Layout{"PlainZip", 0, false},
                       // The shipped package's ZIP starts at 0x10E00.
                       Layout{"StubThenZip", 0x10E00, false},
-                      Layout{"StubThenZipOffsetsFromFileStart", 0x10E00, true}),
+                      Layout{"StubThenZipOffsetsFromFileStart", 0x10E00, true},
+                      // As `zip -fz` writes: ZIP64 end records and extra fields.
+                      Layout{"PlainZip64", 0, false, true},
+                      Layout{"StubThenZip64", 0x10E00, false, true},
+                      Layout{"StubThenZip64OffsetsFromFileStart", 0x10E00, true, true}),
     [](const auto& info) { return std::string(info.param.label); });
+
+class ManyEntriesTest : public ArchiverTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ManyEntriesTest, MoreThan65535EntriesBehindAStubAreAllRead) {
+  // More entries than the end record can count: the ZIP64 end record holds
+  // the count. All but the last few are the same folder entry, which costs
+  // the run no file-system work.
+  constexpr uint32_t kCount = 65540;
+  std::vector<ZipEntry> entries(kCount - 3, Entry("many/", "", 0));
+  for (const char* name : {"many/a.txt", "many/b.txt", "$preextractdir$/_$$$setting$$$_.ini"})
+    entries.push_back(Entry(name, std::string("data of ") + name, 0));
+  orvpack::ZipOptions options;
+  options.offsets_from_file_start = GetParam();
+  options.zip64_end = true;
+  TZlibArchiver archiver(WritePackage(Package(entries, std::string(0x10E00, 'S'), options)));
+  ASSERT_EQ(archiver.OpenArchive(), kCount);
+  std::string name;
+  int result = 1;
+  uint32_t steps = 0;
+  while (result == 1) {
+    result = archiver.ExtractNext(name, Dest());
+    ++steps;
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(steps, kCount);
+  EXPECT_EQ(name, "$preextractdir$/_$$$setting$$$_.ini");
+  EXPECT_EQ(scratch.Read("out/many/b.txt"), "data of many/b.txt");
+
+  archiver.SetUseFolders(false);
+  EXPECT_TRUE(archiver.ExtractNamed("many\\A.TXT", scratch.Path("work/")));
+  EXPECT_EQ(scratch.Read("work/a.txt"), "data of many/a.txt");
+  EXPECT_EQ(Shown(), Strings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ManyEntriesTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return std::string(info.param ? "FromFileStart" : "FromZipStart");
+                         });
 
 TEST_F(ArchiverTest, DirectoryLargerThanTheReadWindowIsWalkedInFull) {
   std::vector<ZipEntry> entries;
