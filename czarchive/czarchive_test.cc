@@ -184,6 +184,56 @@ INSTANTIATE_TEST_SUITE_P(Offsets, ManyEntriesTest, ::testing::Values(false, true
                            return std::string(info.param ? "FromFileStart" : "FromZipStart");
                          });
 
+// ------------------------------------------------ names flagged as UTF-8 ----
+
+ZipEntry Utf8Entry(std::string name, std::string data) {
+  ZipEntry e = Entry(std::move(name), std::move(data));
+  e.flags = 0x800;  // general-purpose flag bit 11: the name is UTF-8
+  return e;
+}
+
+// テスト.txt, 表 and 〜 (WAVE DASH, as other systems write it).
+constexpr char kTestUtf8[] = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.txt";
+constexpr char kTestSjis[] = "\x83\x65\x83\x58\x83\x67.txt";
+constexpr char kHyouUtf8[] = "\xe8\xa1\xa8";
+constexpr char kHyouSjis[] = "\x95\x5c";
+constexpr char kWaveDashUtf8[] = "\xe3\x80\x9c";
+constexpr char kTildeSjis[] = "\x81\x60";
+constexpr char kFullwidthTildeUtf8[] = "\xef\xbd\x9e";  // how the POSIX backend names 0x8160
+
+TEST_F(ArchiverTest, Utf8NamesAreInstalledAndReportedInCodePage932) {
+  // 表 in UTF-8 (E8 A1 A8) is well-formed Shift-JIS too: taken as such it
+  // would be installed under a wrong name.
+  const std::string hyou_folder_utf8 = std::string(kHyouUtf8) + "/" + kHyouUtf8 + ".txt";
+  const std::string hyou_folder_sjis = std::string(kHyouSjis) + "/" + kHyouSjis + ".txt";
+  TZlibArchiver archiver(WritePackage(
+      Package({Utf8Entry(kTestUtf8, "test"), Utf8Entry(hyou_folder_utf8, "hyou"),
+               Utf8Entry(std::string("wave") + kWaveDashUtf8 + ".txt", "wave"),
+               Entry(kTestSjis, "stored in code page 932")},
+              "MZ stub")));
+  ASSERT_EQ(archiver.OpenArchive(), 4u);
+  Strings names;
+  std::string name;
+  int result = 1;
+  while (result == 1) {
+    result = archiver.ExtractNext(name, Dest());
+    names.push_back(name);
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(names, Strings({kTestSjis, hyou_folder_sjis, std::string("wave") + kTildeSjis + ".txt",
+                            kTestSjis}));
+  EXPECT_EQ(scratch.Read(std::string("out/") + kTestUtf8), "stored in code page 932");
+  EXPECT_EQ(scratch.Read("out/" + hyou_folder_utf8), "hyou");
+  EXPECT_EQ(scratch.Read(std::string("out/wave") + kFullwidthTildeUtf8 + ".txt"), "wave");
+
+  // A lookup finds a UTF-8 name by its code-page-932 form.
+  archiver.SetUseFolders(false);
+  EXPECT_TRUE(archiver.ExtractNamed(std::string(kHyouSjis) + "\\" + kHyouSjis + ".TXT",
+                                    scratch.Path("work/")));
+  EXPECT_EQ(scratch.Read(std::string("work/") + kHyouUtf8 + ".txt"), "hyou");
+  EXPECT_EQ(Shown(), Strings{});
+}
+
 TEST_F(ArchiverTest, DirectoryLargerThanTheReadWindowIsWalkedInFull) {
   std::vector<ZipEntry> entries;
   for (int i = 0; i < 3000; ++i)
