@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +146,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Layout{"StubThenZip64", 0x10E00, false, true},
                       Layout{"StubThenZip64OffsetsFromFileStart", 0x10E00, true, true}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ArchiverTest, ZipFromAnotherToolWithZip64RecordsReadsBehindAStub) {
+  // What `zip -fz` writes, appended unchanged: offsets from the ZIP's start.
+  if (std::system("zip -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "no zip program";
+  scratch.Write("src/chara/body.txt", std::string(50000, 'b'));
+  scratch.Write("src/setup.ini", "[options]\r\n");
+  std::string command = "cd '" + scratch.Native("src").string() +
+                        "' && zip -q -fz ../tool.zip chara/body.txt setup.ini";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  TZlibArchiver archiver(
+      WritePackage(std::string(0x10E00, 'S') + scratch.Read("tool.zip"), "package.exe"));
+  ASSERT_EQ(archiver.OpenArchive(), 2u);
+  std::string name;
+  EXPECT_EQ(archiver.ExtractNext(name, Dest()), 1);
+  EXPECT_EQ(archiver.ExtractNext(name, Dest()), -1);
+  EXPECT_EQ(scratch.Read("out/chara/body.txt"), std::string(50000, 'b'));
+  EXPECT_EQ(scratch.Read("out/setup.ini"), "[options]\r\n");
+  EXPECT_EQ(Shown(), Strings{});
+}
 
 class ManyEntriesTest : public ArchiverTest, public ::testing::WithParamInterface<bool> {};
 
