@@ -55,7 +55,7 @@ bool CurrentEntry(unzFile zip, unz_file_info64* info, std::string* name,
   if (!converted && unconvertible) *unconvertible = true;
   *name = converted ? *converted : czarchive::Utf8ToCp932Lenient(utf8);
   if (name->size() > kNameBufferSize) name->resize(kNameBufferSize);
-  return converted.has_value() || unconvertible;
+  return converted.has_value() || unconvertible != nullptr;
 }
 
 /// True when a name (as used) is what a lookup for `key` finds: the same
@@ -141,7 +141,7 @@ bool TZlibArchiver::CheckAllEntries(uint64_t count, Lookup* lookup) {
     // The lookup compares the names as used, so that a name stored in UTF-8
     // is found by its code-page-932 form.
     if (lookup && !lookup->found && MatchesKey(name, lookup->key)) {
-      unz64_file_pos position;
+      unz64_file_pos position = {};
       lookup->found = unzGetFilePos64(zip, &position) == UNZ_OK;
       lookup->directory_offset = position.pos_in_zip_directory;
       lookup->number = position.num_of_file;
