@@ -1,13 +1,28 @@
-// The host notification protocol: the message numbers and NotifyHost.
+// The protocol both programs speak with the host application's windows: the
+// identity of one character published in a named shared block, and one
+// message sent to every host window while the block exists.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-inline constexpr uint32_t WM_CHARACTER_INSTALLED = 1031;
-inline constexpr uint32_t WM_CHARACTER_RUNNING = 1032;
-inline constexpr uint32_t WM_CHARACTER_UNINSTALLED = 1033;
+/// The character in the block has just been installed (the answer is ignored).
+inline constexpr uint32_t WM_CHARACTER_INSTALLED = 0x0400 + 7;    // 1031
+/// Is the character in the block running in this host? Nonzero = running.
+inline constexpr uint32_t WM_CHARACTER_RUNNING = 0x0400 + 8;      // 1032
+/// The character in the block has just been removed (the answer is ignored).
+inline constexpr uint32_t WM_CHARACTER_UNINSTALLED = 0x0400 + 9;  // 1033
 
-/// Publishes "<vendor>|<type>" and sends `message` to every host window;
-/// the sum of their replies, 0 when there is none.
+/// The name of the notification block.
+inline constexpr char kHostBlockName[] = "Orveladesk Installer Mapping Object";
+/// Class and title ("オルベラデスク", code page 932) of a host window.
+inline constexpr char kHostWindowClass[] = "TfmActWin";
+inline constexpr char kHostWindowTitle[] =
+    "\x83\x49\x83\x8b\x83\x78\x83\x89\x83\x66\x83\x58\x83\x4e";  // オルベラデスク
+
+/// Publishes "<vendor>|<type>" (no terminator of its own, two zero bytes
+/// behind it) in the notification block, sends `message` to every host
+/// window while the block exists, and returns the sum of their answers as a
+/// signed 32-bit number (wrapping on overflow). 0 when there is no host
+/// window or the block cannot be set up, in which case nothing is sent.
 int32_t NotifyHost(uint32_t message, std::string_view vendor, std::string_view type);

@@ -196,6 +196,35 @@ class Shell {
   virtual bool CreateShortcut(const TShortcutSetting& setting) = 0;
 };
 
+/// A block of shared memory published under a name; it stays readable by
+/// other processes, by that name, until the object is destroyed.
+class SharedBlock {
+ public:
+  virtual ~SharedBlock() = default;
+};
+
+/// The top-level windows of the user's desktop and the named shared memory
+/// through which the programs talk to other applications' windows.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  /// Creates (or opens, when one of that name exists) a paging-file mapping
+  /// of `size` bytes named `name`, read-write, and copies `bytes` to its start
+  /// (size >= bytes.size()). A new block is zero-filled. Null on failure.
+  virtual std::unique_ptr<SharedBlock> PublishBlock(std::string_view name,
+                                                    std::string_view bytes,
+                                                    uint32_t size) = 0;
+  /// Calls visit for every top-level window, in the system's order.
+  virtual void EnumTopLevelWindows(const std::function<void(WindowHandle)>& visit) = 0;
+  /// The window's class name and title as code-page-932 texts of at most
+  /// 1,023 bytes; nullopt when they cannot be read.
+  virtual std::optional<std::string> WindowClassName(WindowHandle window) = 0;
+  virtual std::optional<std::string> WindowTitle(WindowHandle window) = 0;
+  /// Sends a message with both parameters 0 and waits for the window's
+  /// answer (SendMessageA): the window procedure's result.
+  virtual intptr_t SendToWindow(WindowHandle window, uint32_t message) = 0;
+};
+
 /// A named mutex held by this process; released by its destructor.
 class NamedMutex {
  public:
@@ -233,13 +262,15 @@ class System {
   virtual std::string WideToAnsi(std::u16string_view text) = 0;
 };
 
-/// The set of services the process uses. Each pointer is never null.
+/// The set of services the process uses. Each pointer of Current() is never
+/// null; a replacement given to ScopedServices may leave any of them null.
 struct Services {
   FileSystem* fs;
   Registry* registry;
   UserInterface* ui;
   Shell* shell;
   System* system;
+  Desktop* desktop = nullptr;
 };
 
 /// The services of the real backend the build chose (defined once per backend).

@@ -14,6 +14,7 @@ ScopedServices::ScopedServices(const Services& replacement) : saved_(Current()) 
   if (replacement.ui) current.ui = replacement.ui;
   if (replacement.shell) current.shell = replacement.shell;
   if (replacement.system) current.system = replacement.system;
+  if (replacement.desktop) current.desktop = replacement.desktop;
 }
 
 ScopedServices::~ScopedServices() { Current() = saved_; }

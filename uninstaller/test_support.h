@@ -17,7 +17,6 @@
 #include "tests/scratch.h"
 #include "uninstaller/charlist.h"
 #include "uninstaller/memorylist.h"
-#include "uninstaller/provisional_host.h"
 #include "uninstaller/selfdelete.h"
 
 namespace uninstaller::testing {
@@ -55,18 +54,24 @@ struct HostMessage {
 };
 
 /// A host application that runs the characters in `running` and records
-/// every message.
+/// every message, with the character it was about (read from the named
+/// block, as the host reads it).
 struct FakeHost {
   FakeHost() {
-    ProvisionalHost() = [this](uint32_t message, std::string_view vendor, std::string_view type) {
-      received.push_back({message, std::string(vendor), std::string(type)});
+    desktop.AddHostWindow(0);
+    desktop.windows[0].answer = [this](uint32_t message) -> intptr_t {
+      // "<Vendor>|<Type>" followed by two zero bytes.
+      const std::string text = desktop.block.substr(0, desktop.block.find('\0'));
+      const size_t bar = text.find('|');
+      const std::string vendor = text.substr(0, bar), type = text.substr(bar + 1);
+      received.push_back({message, vendor, type});
       if (message != WM_CHARACTER_RUNNING) return 0;
       for (const std::string& code : running)
-        if (code == std::string(vendor) + "-" + std::string(type)) return 1;
+        if (code == vendor + "-" + type) return 1;
       return 0;
     };
   }
-  ~FakeHost() { ProvisionalHost() = nullptr; }
+  platform::testing::FakeDesktop desktop;
   std::vector<std::string> running;  // "Vendor-Type"
   std::vector<HostMessage> received;
 };
@@ -130,8 +135,8 @@ class UninstallerTest : public ::testing::Test {
   ListingFileSystem fs_{platform::RealServices().fs};
   platform::testing::RecordingUserInterface ui_;
   FolderShell shell_{scratch_.Path("Programs")};
-  platform::ScopedServices services_{{&fs_, nullptr, &ui_, &shell_, nullptr}};
   FakeHost host_;
+  platform::ScopedServices services_{{&fs_, nullptr, &ui_, &shell_, nullptr, &host_.desktop}};
   MemoryListView list_;
 };
 

@@ -82,4 +82,51 @@ Status FaultyFileSystem::Copy(std::string_view source, std::string_view target, 
   return s != Status::Ok ? s : inner_->Copy(source, target, fail_if_exists);
 }
 
+class FakeDesktop::Block : public SharedBlock {
+ public:
+  explicit Block(FakeDesktop* owner) : owner_(owner) { ++owner_->alive; }
+  ~Block() override { --owner_->alive; }
+
+ private:
+  FakeDesktop* owner_;
+};
+
+WindowHandle FakeDesktop::AddHostWindow(intptr_t reply) {
+  // "TfmActWin", titled "オルベラデスク" in code page 932.
+  return AddWindow({"TfmActWin", "\x83\x49\x83\x8b\x83\x78\x83\x89\x83\x66\x83\x58\x83\x4e",
+                    [reply](uint32_t) { return reply; }});
+}
+
+std::unique_ptr<SharedBlock> FakeDesktop::PublishBlock(std::string_view name,
+                                                       std::string_view bytes, uint32_t size) {
+  if (fail_publish || size < bytes.size()) return nullptr;
+  ++published;
+  block_name = std::string(name);
+  block = std::string(bytes);
+  block.resize(size, '\0');
+  return std::make_unique<Block>(this);
+}
+
+void FakeDesktop::EnumTopLevelWindows(const std::function<void(WindowHandle)>& visit) {
+  for (size_t i = 0; i < windows.size(); ++i) visit(i + 1);
+}
+
+std::optional<std::string> FakeDesktop::WindowClassName(WindowHandle window) {
+  const Window& w = windows.at(window - 1);
+  if (w.unreadable) return std::nullopt;
+  return w.class_name;
+}
+
+std::optional<std::string> FakeDesktop::WindowTitle(WindowHandle window) {
+  const Window& w = windows.at(window - 1);
+  if (w.unreadable) return std::nullopt;
+  return w.title;
+}
+
+intptr_t FakeDesktop::SendToWindow(WindowHandle window, uint32_t message) {
+  sent.push_back({window, message, alive > 0 ? block : std::string()});
+  const Window& w = windows.at(window - 1);
+  return w.answer ? w.answer(message) : 0;
+}
+
 }  // namespace platform::testing

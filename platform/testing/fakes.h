@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -83,6 +84,55 @@ class FaultyFileSystem : public FileSystem {
 
   FileSystem* inner_;
   std::vector<Rule> rules_;
+};
+
+/// A desktop of made-up top-level windows. Each window answers messages
+/// through its own function; every message sent is recorded together with
+/// the bytes of the named block as they were at that moment.
+class FakeDesktop : public Desktop {
+ public:
+  struct Window {
+    std::string class_name;
+    std::string title;
+    /// The answer to a message; null answers 0.
+    std::function<intptr_t(uint32_t message)> answer;
+    /// Reading its class or title fails.
+    bool unreadable = false;
+  };
+  struct Sent {
+    WindowHandle window;
+    uint32_t message;
+    std::string block;  // the named block's bytes while the message was handled
+  };
+
+  /// Adds a window; its handle is its position from 1.
+  WindowHandle AddWindow(Window window) {
+    windows.push_back(std::move(window));
+    return windows.size();
+  }
+  /// Adds a window of the host application answering `reply` to every message.
+  WindowHandle AddHostWindow(intptr_t reply);
+
+  std::unique_ptr<SharedBlock> PublishBlock(std::string_view name, std::string_view bytes,
+                                            uint32_t size) override;
+  void EnumTopLevelWindows(const std::function<void(WindowHandle)>& visit) override;
+  std::optional<std::string> WindowClassName(WindowHandle window) override;
+  std::optional<std::string> WindowTitle(WindowHandle window) override;
+  intptr_t SendToWindow(WindowHandle window, uint32_t message) override;
+
+  std::vector<Window> windows;
+  std::vector<Sent> sent;
+  /// PublishBlock fails while set.
+  bool fail_publish = false;
+  /// Blocks published so far, and how many of them are still alive.
+  int published = 0;
+  int alive = 0;
+  /// The name and the bytes (size given) of the last block published.
+  std::string block_name;
+  std::string block;
+
+ private:
+  class Block;
 };
 
 }  // namespace platform::testing
