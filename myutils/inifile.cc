@@ -223,4 +223,37 @@ bool IniWriteString(std::string_view file, std::string_view section,
   return true;
 }
 
+bool IniWriteStrings(std::string_view file, std::string_view section,
+                     const std::vector<std::pair<std::string, std::string>>& pairs) {
+  if (pairs.empty()) return true;
+  if (file.empty()) return false;
+  platform::FileSystem& fs = *platform::Current().fs;
+  const std::optional<FileStamp> stamp = fs.Stamp(file);
+  KeptFile* kept = nullptr;
+  if (stamp) {
+    kept = Load(file, stamp);
+    if (!kept) return false;
+  } else {
+    kept = &Entry(file);
+    *kept = KeptFile{std::string(file), std::nullopt, false, IniDocument()};
+  }
+
+  // The edits one by one on the kept text; the bytes before the first one
+  // changed are the file's already.
+  const size_t old_size = kept->doc.Text().size();
+  std::optional<size_t> first;
+  for (const auto& [key, value] : pairs) {
+    if (const std::optional<IniChange> change = kept->doc.Write(section, key, value))
+      first = first ? std::min(*first, change->offset) : change->offset;
+  }
+  if (!first) return true;
+  const IniChange whole{*first, old_size - *first, kept->doc.Text().size() - *first};
+  if (!Save(file, *kept, whole)) {
+    Forget(file);
+    return false;
+  }
+  kept->stamp = fs.Stamp(file);
+  return true;
+}
+
 void IniForgetFiles() { Kept().clear(); }

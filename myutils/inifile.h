@@ -32,6 +32,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 /// GetPrivateProfileStringA(section, key, def, buffer, buffer_size, file),
 /// section and key given: the bytes the call copies into the buffer, whose
@@ -57,6 +59,12 @@ int32_t IniReadInt(std::string_view file, std::string_view section, std::string_
 /// file cannot be read or written, or the path is empty.
 bool IniWriteString(std::string_view file, std::string_view section,
                     std::optional<std::string_view> key, std::optional<std::string_view> value);
+
+/// Writes several keys of one section in one go: the file ends up exactly as
+/// IniWriteString(file, section, key, value) for each pair in turn would
+/// leave it, but is written once. True for no pairs; false as IniWriteString.
+bool IniWriteStrings(std::string_view file, std::string_view section,
+                     const std::vector<std::pair<std::string, std::string>>& pairs);
 
 /// Forgets every kept file; the next call on each reads it again.
 void IniForgetFiles();

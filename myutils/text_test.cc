@@ -46,6 +46,8 @@ class ByteSystem : public platform::System {
   std::string LowerAnsi(std::string_view text) override { return std::string(text); }
   std::u16string AnsiToWide(std::string_view) override { return {}; }
   std::string WideToAnsi(std::u16string_view) override { return {}; }
+  std::string WindowsDirectory() override { return {}; }
+  void WriteStandardError(std::string_view) override {}
 };
 
 class TextTest : public ::testing::Test {

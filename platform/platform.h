@@ -260,6 +260,12 @@ class System {
   /// WideCharToMultiByte with the ANSI code page).
   virtual std::u16string AnsiToWide(std::string_view text) = 0;
   virtual std::string WideToAnsi(std::u16string_view text) = 0;
+  /// GetWindowsDirectoryA: the Windows folder, without a trailing backslash
+  /// ("C:\\windows"); empty on failure.
+  virtual std::string WindowsDirectory() = 0;
+  /// Writes text to the process's standard error as it is, in the console's
+  /// encoding; nothing when the process has no standard error.
+  virtual void WriteStandardError(std::string_view text) = 0;
 };
 
 /// The set of services the process uses. Each pointer of Current() is never

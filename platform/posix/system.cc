@@ -1,5 +1,6 @@
 #include "platform/posix/system.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <time.h>
@@ -47,5 +48,18 @@ std::string PosixSystem::LowerAnsi(std::string_view text) { return LowerCp932(te
 std::u16string PosixSystem::AnsiToWide(std::string_view text) { return AnsiToUtf16Lenient(text); }
 
 std::string PosixSystem::WideToAnsi(std::u16string_view text) { return Utf16ToAnsiLenient(text); }
+
+std::string PosixSystem::WindowsDirectory() { return "C:\\windows"; }
+
+void PosixSystem::WriteStandardError(std::string_view text) {
+  const std::string utf8 = AnsiToUtf8Lenient(text);
+  std::string_view rest = utf8;
+  while (!rest.empty()) {
+    const ssize_t n = write(2, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    rest.remove_prefix(static_cast<size_t>(n));
+  }
+}
 
 }  // namespace platform::posix

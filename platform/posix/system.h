@@ -39,6 +39,12 @@ class PosixSystem : public System {
   std::u16string AnsiToWide(std::string_view text) override;
   /// Characters without a code become '?', as WideCharToMultiByte gives them.
   std::string WideToAnsi(std::u16string_view text) override;
+  /// "C:\\windows", Wine's Windows folder (mapped through the prefix like
+  /// every drive path).
+  std::string WindowsDirectory() override;
+  /// The text converted to UTF-8 (undecodable bytes replaced), written to
+  /// file descriptor 2; nothing when it is closed.
+  void WriteStandardError(std::string_view text) override;
 };
 
 }  // namespace platform::posix

@@ -119,4 +119,22 @@ std::string Win32System::WideToAnsi(std::u16string_view text) {
   return FromWide(std::wstring(text.begin(), text.end()), CP_ACP);
 }
 
+std::string Win32System::WindowsDirectory() {
+  char path[260];
+  UINT length = GetWindowsDirectoryA(path, sizeof path);
+  if (length == 0 || length >= sizeof path) return "";
+  return std::string(path, length);
+}
+
+void Win32System::WriteStandardError(std::string_view text) {
+  HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  while (!text.empty()) {
+    DWORD chunk = text.size() > 0x10000 ? 0x10000 : static_cast<DWORD>(text.size());
+    DWORD written = 0;
+    if (!WriteFile(handle, text.data(), chunk, &written, nullptr) || written == 0) return;
+    text.remove_prefix(written);
+  }
+}
+
 }  // namespace platform::win32

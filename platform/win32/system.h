@@ -28,6 +28,12 @@ class Win32System : public System {
   std::string LowerAnsi(std::string_view text) override;
   std::u16string AnsiToWide(std::string_view text) override;
   std::string WideToAnsi(std::u16string_view text) override;
+  /// GetWindowsDirectoryA into 260 bytes; empty when the path does not fit.
+  std::string WindowsDirectory() override;
+  /// WriteFile to GetStdHandle(STD_ERROR_HANDLE), the code-page-932 bytes as
+  /// they are. A GUI program started without a standard error (a null or
+  /// invalid handle) writes nothing.
+  void WriteStandardError(std::string_view text) override;
 };
 
 }  // namespace platform::win32

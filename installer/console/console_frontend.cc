@@ -1,0 +1,234 @@
+#include "installer/console/console_frontend.h"
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+
+#include "installer/dialogs.h"
+#include "installer/state.h"
+#include "installer/texts.h"
+#include "myutils/MyUtils.h"
+#include "platform/posix/codec.h"
+
+namespace installer::console {
+namespace {
+
+/// Set by SIGINT; taken by the next pump as the quit message.
+std::atomic<bool> interrupted{false};
+
+void OnInterrupt(int) { interrupted = true; }
+
+constexpr int kBarWidth = 40;
+
+/// The licence dialog on a terminal: the whole text is printed at once, so
+/// the scroll bar stands at the last page.
+class ConsoleLicenceView : public TLicenceView {
+ public:
+  explicit ConsoleLicenceView(TConsoleFrontEnd& front) : front_(front) {}
+  void CenterOnScreen() override {}
+  void BringToFront() override {}
+  void SetLicenceText(std::string_view text) override { text_ = text; }
+  void SetCaption(std::string_view text) override { caption_ = text; }
+  void FocusLicenceText() override {}
+  WindowHandle LicenceTextControl() override { return 1; }
+  TScrollState VerticalScroll(WindowHandle) override {
+    TScrollState s;
+    if (!shown_) return s;  // nothing on screen yet
+    s.nMax = 0, s.nPage = 1, s.nPos = 0;  // one page, all of it shown
+    return s;
+  }
+  void EnableAgree() override { agree_enabled_ = true; }
+  void End(int result) override { result_ = result; }
+
+  /// Shows the caption and text; they count as read once printed.
+  void Show() {
+    front_.Print("\n== " + caption_ + " ==\n" + text_ + "\n\n");
+    shown_ = true;
+  }
+
+  std::string text_ = "T";  // the template's text
+  std::string caption_;
+  bool shown_ = false;
+  bool agree_enabled_ = false;
+  std::optional<int> result_;
+
+ private:
+  TConsoleFrontEnd& front_;
+};
+
+class ConsoleFolderView : public TFolderView {
+ public:
+  void CenterOnScreen() override {}
+  void BringToFront() override {}
+  void SetFolderText(std::string_view text) override { text_ = text.substr(0, 259); }
+  std::string FolderText() override { return text_; }
+  void FocusFolderText() override {}
+  void CaretToEnd() override {}
+  /// A terminal has no folder browser: the folder is typed.
+  bool BrowseForFolder(std::string_view, std::string&) override { return false; }
+  void End(int result) override { result_ = result; }
+
+  std::string text_;
+  std::optional<int> result_;
+};
+
+int RunLicence(TConsoleFrontEnd& front) {
+  ConsoleLicenceView view(front);
+  TLicenceDialog dialog(view);
+  dialog.OnInitDialog();
+  view.Show();
+  dialog.OnSetCursor();  // the text is on screen: test the scroll position again
+  while (!view.result_) {
+    front.Print(std::string(texts::kReadAll) + "\n[y] " + texts::kAgree + "  [n] " +
+                texts::kDisagree + " > ");
+    const std::optional<std::string> line = front.ReadLine();
+    if (!line) {
+      dialog.OnClose();
+    } else if (*line == "y" || *line == "Y") {
+      if (view.agree_enabled_) dialog.OnCommand(kIdAgree, 0, 0);
+    } else if (*line == "n" || *line == "N") {
+      dialog.OnCommand(kIdDisagree, 0, 0);
+    }
+  }
+  return *view.result_;
+}
+
+int RunFolder(TConsoleFrontEnd& front) {
+  ConsoleFolderView view;
+  TFolderDialog dialog(view);
+  dialog.OnInitDialog();
+  front.Print(std::string("\n== ") + texts::kFolderCaption + " ==\n" + texts::kFolderInstruction +
+              "\n\n");
+  while (!view.result_) {
+    front.Print("[" + view.text_ + "] > ");
+    const std::optional<std::string> line = front.ReadLine();
+    if (!line) {
+      dialog.OnCommand(kIdFolderCancel, 0);
+    } else {
+      if (!line->empty()) view.SetFolderText(*line);
+      dialog.OnCommand(kIdFolderOk, 0);
+    }
+  }
+  return *view.result_;
+}
+
+}  // namespace
+
+TConsoleFrontEnd::TConsoleFrontEnd(FILE* in, FILE* out, std::optional<bool> terminal)
+    : in_(in), out_(out), terminal_(terminal) {}
+
+void TConsoleFrontEnd::CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a read waiting for an answer ends
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool TConsoleFrontEnd::Terminal() const {
+  return terminal_ ? *terminal_ : isatty(fileno(out_)) != 0;
+}
+
+void TConsoleFrontEnd::Print(std::string_view text) {
+  const std::string utf8 = platform::posix::AnsiToUtf8Lenient(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), out_);
+  std::fflush(out_);
+}
+
+std::optional<std::string> TConsoleFrontEnd::ReadLine() {
+  std::string line;
+  for (;;) {
+    const int c = std::fgetc(in_);
+    if (c == EOF) {
+      clearerr(in_);
+      if (line.empty()) return std::nullopt;
+      break;
+    }
+    if (c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return platform::posix::Utf8ToAnsi(line).value_or(line);
+}
+
+WindowHandle TConsoleFrontEnd::CreateMainWindow() { return 0; }
+
+void TConsoleFrontEnd::DestroyMainWindow() { quit_posted_ = true; }
+
+int TConsoleFrontEnd::RunDialog(const TDialogEntry& entry) {
+  switch (entry.Kind) {
+    case TDialogKind::kLicence: return RunLicence(*this);
+    case TDialogKind::kFolder: return RunFolder(*this);
+    default: return -1;
+  }
+}
+
+void TConsoleFrontEnd::OpenProgress(std::string_view caption) {
+  progress_open_ = true;
+  maximum_ = 0;
+  position_ = 0;
+  drawn_ = -1;
+  if (Terminal()) Print(std::string(caption) + "\n");
+}
+
+void TConsoleFrontEnd::SetProgressRange(uint16_t maximum) {
+  maximum_ = maximum;
+  DrawBar();
+}
+
+void TConsoleFrontEnd::SetProgressPosition(int32_t position) {
+  position_ = position;
+  DrawBar();
+}
+
+void TConsoleFrontEnd::DrawBar() {
+  if (!progress_open_ || !Terminal()) return;
+  int32_t shown = position_ < 0 ? 0 : position_;
+  if (maximum_ > 0 && static_cast<uint32_t>(shown) > maximum_) shown = static_cast<int32_t>(maximum_);
+  const int width = maximum_ == 0 ? 0 : static_cast<int>(int64_t{shown} * kBarWidth / maximum_);
+  if (width == drawn_) return;  // drawn only when it changes
+  drawn_ = width;
+  std::fprintf(out_, "\r[%s%s] %3d%%", std::string(static_cast<size_t>(width), '#').c_str(),
+               std::string(static_cast<size_t>(kBarWidth - width), ' ').c_str(),
+               width * 100 / kBarWidth);
+  std::fflush(out_);
+}
+
+TPumpResult TConsoleFrontEnd::PumpMessages() {
+  if (interrupted.exchange(false)) quit_posted_ = true;
+  if (!quit_posted_) return TPumpResult::kNothing;
+  quit_posted_ = false;
+  return TPumpResult::kQuit;
+}
+
+void TConsoleFrontEnd::CloseProgress() {
+  if (progress_open_ && Terminal() && drawn_ >= 0) Print("\n");
+  progress_open_ = false;
+}
+
+void TConsoleFrontEnd::Pause(uint32_t milliseconds) {
+  if (!Terminal()) return;  // nobody sees the bar
+  timespec t{static_cast<time_t>(milliseconds / 1000),
+             static_cast<long>(milliseconds % 1000) * 1000000L};
+  nanosleep(&t, nullptr);
+}
+
+void TConsoleFrontEnd::ShowTextFile(std::string_view path) {
+  std::unique_ptr<platform::File> file =
+      platform::Current().fs->Open(path, platform::OpenMode::ReadShared);
+  if (!file) return;
+  std::string text;
+  char buffer[16384];
+  for (int64_t got; (got = file->Read(buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(got));
+  Print("\n== " + FileNameOf(path) + " ==\n" + text + "\n");
+  if (Terminal() && isatty(fileno(in_))) {
+    Print("[Enter] > ");
+    ReadLine();
+  }
+}
+
+}  // namespace installer::console

@@ -1,0 +1,196 @@
+#include "installer/dialogs.h"
+
+#include <cstring>
+#include <memory>
+
+#include "installer/state.h"
+#include "installer/texts.h"
+#include "myutils/MyUtils.h"
+
+namespace installer {
+namespace {
+
+constexpr int kIdYes = platform::kIdYes;
+constexpr int kIdCancel = platform::kIdCancel;
+
+/// Reads a whole open file; what was read before a read error is kept.
+std::string ReadAll(platform::File& file) {
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const int64_t got = file.Read(buffer, sizeof buffer);
+    if (got <= 0) return bytes;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+}  // namespace
+
+const std::array<TDialogEntry, 2> KnownDialogs = {{
+    {"LICENSEAGREE", TDialogKind::kLicence, &LoadLicenceText, kLicenceTemplate},
+    {"FOLDERSELECT", TDialogKind::kFolder, &PrepareFolderSelect, kFolderTemplate},
+}};
+
+std::array<TDialogEntry, kDialogSlots> DialogSequence{};
+
+std::optional<std::string> LicenceText;
+
+int BuildDialogList(std::string_view setup_path, std::string_view work_dir) {
+  std::memset(DialogSequence.data(), 0, sizeof DialogSequence);
+  size_t j = 0;
+  const std::string dialogs = ProfileReadStr("Dialogs", "");
+  for (int k = 0; k < kDialogSlots; ++k) {
+    std::string field;
+    if (!NthField(field, dialogs, ",", k)) break;
+    for (const TDialogEntry& row : KnownDialogs) {
+      if (field != std::string_view(row.Name)) continue;
+      if (std::string_view(row.Name) == "LICENSEAGREE") SelectProfile(setup_path, "LICENSEAGREE");
+      DialogSequence[j] = row;
+      row.Prepare(work_dir);
+      ++j;
+      break;
+    }
+  }
+  return 1;
+}
+
+int RunDialogs() {
+  if (DialogSequence[0].Kind == TDialogKind::kNone) return kIdYes;
+  int i = 0;
+  int result = kIdYes;
+  while (i < kDialogSlots && DialogSequence[i].Kind != TDialogKind::kNone) {
+    result = Front().RunDialog(DialogSequence[i]);
+    if (result != kIdYes) break;
+    ++i;
+  }
+  return i == 0 ? platform::kIdNo : result;
+}
+
+int32_t LoadLicenceText(std::string_view work_dir) {
+  LicenceText.reset();
+  const std::string name = FileNameOf(ProfileReadStr("Text", ""));
+  if (name.empty()) return 0;
+  std::unique_ptr<platform::File> file =
+      platform::Current().fs->Open(std::string(work_dir) + name, platform::OpenMode::ReadShared);
+  if (!file) return 0;
+  std::string text = ReadAll(*file);
+  // The dialog takes the text as a C string: up to its first zero byte.
+  text.resize(std::strlen(text.c_str()));
+  LicenceText = std::move(text);
+  return 1;
+}
+
+int32_t PrepareFolderSelect(std::string_view) { return 1; }
+
+std::string GetSystemDriveRoot() {
+  return platform::Current().system->WindowsDirectory().substr(0, 3);
+}
+
+void UpdateAgreeButton(TLicenceView& view, WindowHandle control) {
+  const TScrollState s = view.VerticalScroll(control);
+  // The dialog's own arithmetic: 32-bit, wrapping.
+  const uint32_t last_shown = static_cast<uint32_t>(s.nPos) + s.nPage - 1u;
+  if (last_shown == static_cast<uint32_t>(s.nMax)) view.EnableAgree();
+}
+
+bool TLicenceDialog::OnInitDialog() {
+  view_.CenterOnScreen();
+  view_.BringToFront();
+  if (LicenceText) {
+    view_.SetLicenceText(*LicenceText);
+    LicenceText.reset();
+  }
+  view_.SetCaption(InstallOptions.AppName);
+  view_.FocusLicenceText();
+  UpdateAgreeButton(view_, view_.LicenceTextControl());
+  return false;
+}
+
+bool TLicenceDialog::OnActivate() {
+  view_.FocusLicenceText();
+  return true;
+}
+
+bool TLicenceDialog::OnSetCursor() {
+  UpdateAgreeButton(view_, view_.LicenceTextControl());
+  return false;
+}
+
+bool TLicenceDialog::OnCommand(int id, uint16_t notification, WindowHandle control) {
+  if (notification == 0) {
+    if (id == kIdAgree) {
+      view_.End(kIdYes);
+      return true;
+    }
+    if (id == kIdDisagree) {
+      view_.End(kIdCancel);
+      return true;
+    }
+    return false;
+  }
+  if (notification == kEnVScroll) UpdateAgreeButton(view_, control);
+  return true;
+}
+
+bool TLicenceDialog::OnClose() {
+  view_.End(kIdCancel);
+  return true;
+}
+
+bool TLicenceDialog::OnDestroy() {
+  view_.End(0);
+  return true;
+}
+
+bool TFolderDialog::OnInitDialog() {
+  if (InstallOptions.InstallDir.empty())
+    InstallOptions.InstallDir = GetSystemDriveRoot() + "Program Files\\";
+  view_.CenterOnScreen();
+  view_.SetFolderText(FileDirNoSlash(InstallOptions.InstallDir));
+  return true;
+}
+
+bool TFolderDialog::OnActivate() {
+  view_.FocusFolderText();
+  return false;
+}
+
+bool TFolderDialog::OnCommand(int id, uint16_t notification) {
+  if (notification != 0) return false;
+  switch (id) {
+    case kIdFolderOk: {
+      const std::string text = view_.FolderText();
+      if (!text.empty() && IsDirectory(text)) {
+        InstallOptions.InstallDir = text;
+        view_.End(kIdYes);
+      } else {
+        ShowError(texts::kBadFolder);
+        view_.BringToFront();
+      }
+      return true;
+    }
+    case kIdFolderCancel:
+      view_.End(kIdCancel);
+      return true;
+    case kIdBrowse: {
+      const std::string text = view_.FolderText();
+      std::string chosen;
+      if (view_.BrowseForFolder(text, chosen)) {
+        view_.SetFolderText(chosen);
+        view_.FocusFolderText();
+        view_.CaretToEnd();
+      }
+      view_.BringToFront();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TFolderDialog::OnClose() {
+  view_.End(kIdCancel);
+  return false;
+}
+
+}  // namespace installer

@@ -1,0 +1,132 @@
+// The dialog sequence before the extraction run: which dialogs the setup
+// file's Dialogs option asks for, the licence text, and what the licence and
+// folder dialogs decide on each message (over the views of frontend.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "installer/frontend.h"
+
+namespace installer {
+
+/// Which dialog procedure an entry runs; kNone marks an empty slot.
+enum class TDialogKind : int32_t { kNone = 0, kLicence = 1, kFolder = 2 };
+
+/// A dialog's preparation step, given the working folder; its result is not
+/// examined.
+using TPrepareRoutine = int32_t (*)(std::string_view work_dir);
+
+/// One known dialog.
+struct TDialogEntry {
+  /// The name used in the Dialogs option, NUL-terminated.
+  char Name[51];
+  /// The dialog procedure to run (the front end maps it to its own).
+  TDialogKind Kind;
+  TPrepareRoutine Prepare;
+  /// The dialog template: 2 licence, 3 folder.
+  int32_t TemplateId;
+};
+
+inline constexpr int kDialogSlots = 11;
+inline constexpr int32_t kLicenceTemplate = 2;
+inline constexpr int32_t kFolderTemplate = 3;
+inline constexpr int32_t kProgressTemplate = 5;
+
+/// Control ids of the templates.
+inline constexpr int kIdAgree = 101, kIdLicenceText = 102, kIdDisagree = 103;
+inline constexpr int kIdBrowse = 106, kIdFolderOk = 102, kIdFolderCancel = 103,
+                     kIdFolderEdit = 1004;
+inline constexpr int kIdProgressBar = 150;
+/// The EN_VSCROLL notification.
+inline constexpr uint16_t kEnVScroll = 0x0602;
+
+/// The two known dialogs, searched in this order.
+extern const std::array<TDialogEntry, 2> KnownDialogs;
+
+/// The dialog sequence: filled slots form a prefix; the first slot of kind
+/// kNone ends it.
+extern std::array<TDialogEntry, kDialogSlots> DialogSequence;
+
+/// The licence text loaded by LoadLicenceText, taken by the first licence
+/// dialog; nullopt when none is held.
+extern std::optional<std::string> LicenceText;
+
+/// Builds the dialog sequence from Dialogs of the current profile section
+/// (the setup file's [options]) and runs each chosen dialog's preparation.
+/// Leaves the profile at [LICENSEAGREE] when that dialog is listed. Always 1.
+int BuildDialogList(std::string_view setup_path, std::string_view work_dir);
+
+/// Shows the sequence through the front end: 6 when it is empty or every
+/// dialog ended with 6; 7 when the first ended otherwise; else the result of
+/// the dialog that ended it.
+int RunDialogs();
+
+/// Reads [LICENSEAGREE] Text from the current profile section and loads that
+/// file (its bare name, from the working folder) into LicenceText, up to its
+/// first zero byte. 1 when a text was loaded, else 0.
+int32_t LoadLicenceText(std::string_view work_dir);
+/// The folder dialog's preparation: nothing; 1.
+int32_t PrepareFolderSelect(std::string_view work_dir);
+
+/// The root of the Windows folder's drive: its first three characters
+/// ("C:\").
+std::string GetSystemDriveRoot();
+
+/// Enables the agree button when the edit box is scrolled exactly to the
+/// last page: nPos + nPage - 1 == nMax.
+void UpdateAgreeButton(TLicenceView& view, WindowHandle control);
+
+/// What the licence dialog does. Each call returns what the dialog
+/// procedure returns for that message; messages without a call return FALSE.
+class TLicenceDialog {
+ public:
+  explicit TLicenceDialog(TLicenceView& view) : view_(view) {}
+  /// WM_INITDIALOG: centres, comes to the front, takes LicenceText into the
+  /// edit box (emptying the holder), sets the caption to AppName, focuses
+  /// the text and tests the scroll position. FALSE.
+  bool OnInitDialog();
+  /// WM_ACTIVATE: focuses the text. TRUE.
+  bool OnActivate();
+  /// WM_SETCURSOR: tests the scroll position. FALSE.
+  bool OnSetCursor();
+  /// WM_COMMAND: id and notification from wParam, the sending control from
+  /// lParam. Agree (101) ends with 6, disagree (103) with 2; EN_VSCROLL
+  /// tests the sender's scroll position.
+  bool OnCommand(int id, uint16_t notification, WindowHandle control);
+  /// WM_SYSCOMMAND with SC_CLOSE: ends with 2. TRUE.
+  bool OnClose();
+  /// WM_DESTROY: EndDialog with 0. TRUE.
+  bool OnDestroy();
+
+ private:
+  TLicenceView& view_;
+};
+
+/// What the folder dialog does; calls return the procedure's result.
+class TFolderDialog {
+ public:
+  explicit TFolderDialog(TFolderView& view) : view_(view) {}
+  /// WM_INITDIALOG: an empty InstallDir becomes the system drive's root and
+  /// "Program Files\"; centres; shows InstallDir without its last backslash
+  /// (FileDirNoSlash). TRUE.
+  bool OnInitDialog();
+  /// WM_ACTIVATE: focuses the edit box. FALSE.
+  bool OnActivate();
+  /// WM_COMMAND. OK (102): a non-empty typed text naming a folder becomes
+  /// InstallDir exactly as typed and the dialog ends with 6; otherwise the
+  /// error box texts::kBadFolder and the dialog stays. Cancel (103) ends with
+  /// 2. Browse (106) offers the folder browser and puts a chosen folder into
+  /// the edit box.
+  bool OnCommand(int id, uint16_t notification);
+  /// WM_SYSCOMMAND with SC_CLOSE: ends with 2. FALSE.
+  bool OnClose();
+
+ private:
+  TFolderView& view_;
+};
+
+}  // namespace installer

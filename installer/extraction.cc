@@ -1,0 +1,113 @@
+#include "installer/extraction.h"
+
+#include <optional>
+
+#include "czarchive/czarchive.h"
+#include "installer/frontend.h"
+#include "installer/startup.h"
+#include "installer/state.h"
+#include "installer/texts.h"
+#include "myutils/MyUtils.h"
+#include "myutils/inifile.h"
+
+namespace installer {
+namespace {
+
+constexpr char kSection[] = "INSTALLEDFILE";
+/// How long the full bar stays on screen after a run.
+constexpr uint32_t kClosingPause = 500;
+
+}  // namespace
+
+void TInstalledFileRecord::Add(int index, std::string_view entry_name) {
+  std::string key = "item" + IntToDec(index);
+  std::string value = ToBackslashes(entry_name);
+  if (value.empty()) {
+    // An empty value deletes the key, as a profile write of one does.
+    Flush();
+    IniWriteString(setup_path_, kSection, key, std::nullopt);
+    return;
+  }
+  pending_.emplace_back(std::move(key), std::move(value));
+}
+
+bool TInstalledFileRecord::Flush() {
+  if (pending_.empty()) return true;
+  const bool written = IniWriteStrings(setup_path_, kSection, pending_);
+  pending_.clear();
+  return written;
+}
+
+bool ExtractCharacter() {
+  TInstallOptions& o = InstallOptions;
+  TZlibArchiver reader(o.ArchivePath);
+  reader.SetConfirmOverwrite(o.ConfirmOverwrite);
+  reader.SetUseFolders(o.UseFolders);
+  const std::string setup = o.WorkDir + texts::kSetupFileName;
+  SelectProfile(setup, kSection);
+
+  // Without an install folder the entries would land below the root of the
+  // current drive (or the current folder): refuse instead.
+  if (o.InstallDir.empty()) {
+    ShowError(texts::kNoInstallFolder);
+    return false;
+  }
+  o.InstallDir = EnsureTrailingChar(o.InstallDir, '\\');
+
+  const uint32_t count = reader.OpenArchive();
+  const int64_t n = static_cast<int64_t>(count) - o.PreExtractedCount;
+  if (n <= 0) {
+    if (count > 0) reader.CloseArchive();
+    return false;
+  }
+
+  TFrontEnd& front = Front();
+  front.OpenProgress("\"" + o.AppName + "\" " + texts::kInstalling);
+  // The bar takes n as a 16-bit value.
+  front.SetProgressRange(static_cast<uint16_t>(n));
+
+  TInstalledFileRecord record(setup);
+  // Whether the message record holds the quit message: what the last pump
+  // that removed a message removed last.
+  bool quit_in_record = false;
+  auto pump = [&] {
+    const TPumpResult met = front.PumpMessages();
+    if (met != TPumpResult::kNothing) quit_in_record = met == TPumpResult::kQuit;
+  };
+
+  bool cancelled = false;
+  bool closed_by_reader = false;
+  int r = 0;
+  std::string name;
+  for (int64_t k = 1; k <= n; ++k) {
+    if (quit_in_record) {
+      cancelled = true;
+      break;
+    }
+    pump();
+    r = reader.ExtractNext(name, o.InstallDir);
+    if (r == 0) break;
+    record.Add(static_cast<int>(k - 1), name);
+    front.SetProgressPosition(static_cast<int32_t>(k));
+    pump();
+    if (r == -1) {
+      closed_by_reader = true;
+      r = 1;
+      break;
+    }
+  }
+  if (!closed_by_reader) reader.CloseArchive();
+  // The record is complete in the file before anyone can look at it.
+  record.Flush();
+
+  if (cancelled) {
+    AskUser(texts::kCancelled, platform::kMbOk);
+    r = 0;
+  } else if (!o.Silent) {
+    front.Pause(kClosingPause);
+  }
+  front.CloseProgress();
+  return r == 1;
+}
+
+}  // namespace installer

@@ -1,0 +1,39 @@
+// The extraction run: the character's entries into the install folder, with
+// the progress window, and the list of them in [INSTALLEDFILE] of the setup
+// file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace installer {
+
+/// Extracts every entry but the last PreExtractedCount into InstallDir (given
+/// a trailing backslash first), pumping messages between entries, and
+/// records each one in [INSTALLEDFILE] of the setup file. True when all were
+/// extracted and recorded. The record is complete in the file when this
+/// returns, on every path.
+bool ExtractCharacter();
+
+/// The [INSTALLEDFILE] keys of one run, gathered in memory and written into
+/// the setup file in one go: the file then holds exactly what writing the
+/// keys one by one would have made, at the cost of one write.
+class TInstalledFileRecord {
+ public:
+  explicit TInstalledFileRecord(std::string setup_path) : setup_path_(std::move(setup_path)) {}
+  /// Adds item<index>=value (value with "/" turned into "\").
+  void Add(int index, std::string_view entry_name);
+  /// Writes the keys gathered since the last flush; false when the file
+  /// could not be written (not reported, as a key write's result is not).
+  bool Flush();
+  /// Flushes what is left.
+  ~TInstalledFileRecord() { Flush(); }
+
+ private:
+  std::string setup_path_;
+  std::vector<std::pair<std::string, std::string>> pending_;
+};
+
+}  // namespace installer

@@ -1,0 +1,28 @@
+// The uninstall registration: the setup file becomes the uninstall record,
+// the uninstaller is placed (version-aware) and linked from the Start menu.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace installer {
+
+/// Moves the setup file to <UninstallInfoDir>uinstall.ini and places the
+/// uninstaller. False after a message.
+bool RegisterUninstall();
+
+/// Moves dropfig.ex_ from the working folder to <UninstallExeDir>\dropfig.exe
+/// (read from the record), deleting an older installed one first. False
+/// after a message.
+bool InstallUninstaller(std::string_view record_path);
+
+/// True when a's FileVersion is strictly newer than b's, comparing the first
+/// three dotted fields as texts.
+bool CompareFileVersions(std::string_view a, std::string_view b);
+
+/// The Start-menu shortcut to the placed uninstaller. True unless the
+/// shell-link object could not be made. Without a Programs folder the
+/// shortcut is skipped (true).
+bool CreateUninstallShortcut();
+
+}  // namespace installer

@@ -1,0 +1,163 @@
+#include "installer/sequence.h"
+
+#include <memory>
+#include <optional>
+
+#include "installer/dialogs.h"
+#include "installer/extraction.h"
+#include "installer/frontend.h"
+#include "installer/registration.h"
+#include "installer/silent.h"
+#include "installer/startup.h"
+#include "installer/state.h"
+#include "installer/texts.h"
+#include "myutils/MyUtils.h"
+#include "myutils/commcnst.h"
+
+namespace installer {
+namespace {
+
+/// The front end of a silent run: no window at all.
+class TSilentFrontEnd : public TFrontEnd {
+ public:
+  WindowHandle CreateMainWindow() override { return 0; }
+  void DestroyMainWindow() override {}
+  int RunDialog(const TDialogEntry&) override { return platform::kIdYes; }
+  void OpenProgress(std::string_view) override {}
+  void SetProgressRange(uint16_t) override {}
+  void SetProgressPosition(int32_t) override {}
+  TPumpResult PumpMessages() override { return TPumpResult::kNothing; }
+  void CloseProgress() override {}
+  void Pause(uint32_t) override {}
+  void ShowTextFile(std::string_view) override {}
+};
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+/// The final message of a successful install.
+std::string FinalMessage() {
+  const TInstallOptions& o = InstallOptions;
+  if (!o.ArchiveGiven) return texts::kInstallDone;
+  if (o.InstallMode == 0) return Quoted(o.AppName) + texts::kOf + texts::kInstallDone;
+  return Quoted(o.AppName) + texts::kPluginOf + texts::kPluginDone;
+}
+
+/// The run after start-up; the mutex of archive mode is held by the caller.
+void RunInstall(std::unique_ptr<platform::NamedMutex>& mutex, bool silent) {
+  TInstallOptions& o = InstallOptions;
+  const bool character = o.InstallMode == 0;
+
+  if (o.ArchiveGiven) {
+    bool existed = false;
+    mutex = platform::Current().system->CreateNamedMutex(texts::kMutexName, &existed);
+    if (existed) {
+      ShowError(texts::kTwoInstallers);
+      mutex.reset();
+      InstallerTeardown();
+      return;
+    }
+    const std::string archives = FileDirWithSlash(Arguments[0]) + texts::kArchivesFolder;
+    MakeDir(archives);
+    platform::Current().fs->Copy(Arguments[1], archives + FileNameOf(Arguments[1]), true);
+  }
+
+  if (character && NotifyHost(WM_CHARACTER_RUNNING, o.Vendor, o.Type) != 0) {
+    ShowError(o.AppName + "(" + o.Vendor + "-" + o.Type + ")" + texts::kRunningSuffix);
+    InstallerTeardown();
+    return;
+  }
+
+  bool overwrite = false;
+  if (IsAlreadyInstalled()) {
+    if (AskUser(o.AppName + texts::kAlreadyInstalledSuffix, platform::kMbYesNo) == platform::kIdNo) {
+      InstallerTeardown();
+      return;
+    }
+    overwrite = true;
+  }
+
+  int r = platform::kIdYes;
+  if (silent) {
+    o.Silent = true;
+  } else if (!o.ArchiveGiven) {
+    if (!overwrite) {
+      const std::string question = (character ? std::string(texts::kMainWindowTitle) : "") +
+                                   Quoted(o.AppName) + texts::kConfirmSuffix;
+      if (AskUser(question, platform::kMbYesNo) != platform::kIdYes) {
+        InstallerTeardown();
+        return;
+      }
+    }
+    o.Silent = false;
+    r = RunDialogs();
+  } else {
+    o.Silent = false;
+    r = RunDialogs();
+  }
+
+  if (r == platform::kIdYes) {
+    bool ok = ExtractCharacter();
+    if (ok && character) ok = RegisterUninstall() && CreateUninstallShortcut();
+    if (ok) {
+      if (!o.LastViewFile.empty() && !silent) Front().ShowTextFile(o.LastViewFile);
+      if (character) NotifyHost(WM_CHARACTER_INSTALLED, o.Vendor, o.Type);
+      AskUser(FinalMessage(), platform::kMbOk);
+      ExitCode = 0;
+    }
+    if (ExitCode == 1) ShowError(texts::kInstallFailed);
+  }
+  InstallerTeardown();
+}
+
+}  // namespace
+
+int InstallerMain() {
+  ExitCode = 1;
+  const bool silent = Arguments.size() > 1 && LowerStr(Arguments[1]) == "-s";
+  if (!silent) {
+    if (!InstallerStartup()) return ExitCode;
+    std::unique_ptr<platform::NamedMutex> mutex;
+    RunInstall(mutex, false);
+    return ExitCode;
+  }
+
+  // A silent run: the switch is not an archive; nobody is asked, no window
+  // is shown, every message goes to standard error and the log.
+  Arguments.erase(Arguments.begin() + 1);
+  TSilentUserInterface ui(SilentLogPath());
+  platform::ScopedServices services({nullptr, nullptr, &ui, nullptr, nullptr});
+  TSilentFrontEnd silent_front;
+  TFrontEnd* saved_front = SetFrontEnd(&silent_front);
+  ui.Note("install -s " + (Arguments.size() > 1 ? Arguments[1] : Arguments[0]));
+  if (InstallerStartup()) {
+    std::unique_ptr<platform::NamedMutex> mutex;
+    RunInstall(mutex, true);
+  }
+  ui.Note("exit code " + IntToDec(ExitCode));
+  SetFrontEnd(saved_front);
+  return ExitCode;
+}
+
+bool IsAlreadyInstalled() {
+  const TInstallOptions& o = InstallOptions;
+  if (o.InstallMode != 0) return false;
+  const std::string d = FileDirWithSlash(Arguments[0]) + o.Vendor + "\\" + o.Type + "\\";
+  return FileExistsAt(d + o.Vendor + "-" + o.Type + ".orv") && FileExistsAt(d + texts::kRecordName);
+}
+
+int32_t RunAndWait(std::string_view command_line) {
+  return platform::Current().system->RunProcess(command_line, 1, true);
+}
+
+std::string NotepadCommandLine(std::string_view path) {
+  const std::string windows = platform::Current().system->WindowsDirectory();
+  if (windows.empty()) return {};
+  return Quoted(StripTrailingSlash(windows) + "\\notepad.exe") + " " + Quoted(path);
+}
+
+void ShowInNotepad(std::string_view path) {
+  const std::string command = NotepadCommandLine(path);
+  if (!command.empty()) RunAndWait(command);
+}
+
+}  // namespace installer

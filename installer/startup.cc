@@ -1,0 +1,129 @@
+#include "installer/startup.h"
+
+#include "czarchive/czarchive.h"
+#include "installer/dialogs.h"
+#include "installer/frontend.h"
+#include "installer/texts.h"
+#include "myutils/MyUtils.h"
+
+namespace installer {
+namespace {
+
+/// At most this many bytes of the text behind a replaced macro are kept.
+constexpr size_t kReplaceTail = 65535;
+
+std::string SetupPath(std::string_view work_dir) {
+  return std::string(work_dir) + texts::kSetupFileName;
+}
+
+}  // namespace
+
+bool PrepareSetup() {
+  TInstallOptions& o = InstallOptions;
+  o.ArchiveGiven = false;
+  o.PreExtractedCount = 1;
+  o.AppName.clear();
+  o.InstallDir.clear();
+  o.WorkDir.clear();
+
+  const std::string program = Arguments.empty() ? std::string() : Arguments[0];
+  if (Arguments.size() > 1) {
+    o.ArchivePath = Arguments[1];
+    o.ArchiveGiven = true;
+  } else {
+    o.ArchivePath = program;
+  }
+
+  platform::System& system = *platform::Current().system;
+  o.WorkDir = system.TempPath() + texts::kWorkDirPrefix +
+              IntToDec(static_cast<int32_t>(system.TickCount())) + "\\";
+  if (!MakeDir(o.WorkDir)) {
+    ShowError(texts::kTempFolderFailed);
+    return false;
+  }
+  if (!PreExtract(o.WorkDir)) {
+    RemoveDirAny(o.WorkDir);
+    return false;
+  }
+
+  const std::string setup = SetupPath(o.WorkDir);
+  SelectProfile(setup, "options");
+  o.InstallDir = o.ArchiveGiven ? FileDirWithSlash(program) : ProfileReadStr("DefaultInstallDir", "");
+  o.InstallMode = ProfileReadInt("InstallMode", 0);
+  ExpandPathMacros(o.InstallDir);
+  o.AppName = ProfileReadStr("AppName", texts::kNoAppName);
+  o.LastViewFile = o.WorkDir + FileNameOf(ProfileReadStr("LastViewText", ""));
+  o.Vendor = ProfileReadStr("Vendor", "");
+  o.Type = ProfileReadStr("Type", "");
+  if (o.LastViewFile == o.WorkDir) o.LastViewFile.clear();
+  BuildDialogList(setup, o.WorkDir);
+  return true;
+}
+
+bool PreExtract(std::string_view work_dir) {
+  TZlibArchiver reader(InstallOptions.ArchivePath);
+  reader.SetConfirmOverwrite(false);
+  reader.SetUseFolders(false);
+  if (!reader.ExtractNamed(texts::kSetupEntryName, work_dir)) return false;
+
+  SelectProfile(SetupPath(work_dir), "preextractlist");
+  for (int32_t n = 0;; ++n) {
+    const std::string item = ProfileReadStr("item" + IntToDec(n), "");
+    if (item.empty()) return true;
+    if (!reader.ExtractNamed(item, work_dir)) {
+      ShowError(item + texts::kPreExtractFailed);
+      return false;
+    }
+    ++InstallOptions.PreExtractedCount;
+  }
+}
+
+bool ExpandPathMacros(std::string& path) {
+  const RegKey key = RegOpen(platform::kHkeyCurrentUser, texts::kHostKey, platform::kKeyRead);
+  if (key != platform::kNoKey) {
+    std::string host = RegReadStr(key, texts::kHostValue, "");
+    if (!host.empty()) {
+      host = StripTrailingSlash(host);
+      path = ReplaceFirst(path, texts::kOrvelaDirMacro, host);
+      if (!EndsWithSlash(path, static_cast<int>(path.size()))) path += '\\';
+    }
+    RegClose(key);
+  }
+  // InstallDir as it is now: the path itself after the step above when the
+  // path being expanded is InstallDir.
+  path = ReplaceFirst(path, texts::kInstallDirMacro, StripTrailingSlash(InstallOptions.InstallDir));
+  return true;
+}
+
+std::string ReplaceFirst(std::string_view source, std::string_view macro,
+                         std::string_view replacement) {
+  const int pos = FindStr(macro, source);
+  if (pos == 0) return std::string(source);
+  const size_t at = static_cast<size_t>(pos - 1);
+  std::string result(source.substr(0, at));
+  result += replacement;
+  const size_t tail = at + macro.size();
+  if (tail < source.size()) result += source.substr(tail, kReplaceTail);
+  return result;
+}
+
+std::string EnsureTrailingChar(std::string_view text, char ch) {
+  if (!text.empty() && text.back() == ch) return std::string(text);
+  return std::string(text) + '\\';
+}
+
+bool InstallerStartup() {
+  if (!PrepareSetup()) return false;
+  MainWindow = Front().CreateMainWindow();
+  SetMessageOwner(MainWindow);
+  InstallOptions.ConfirmOverwrite = false;
+  InstallOptions.UseFolders = true;
+  return true;
+}
+
+void InstallerTeardown() {
+  Front().DestroyMainWindow();
+  if (!InstallOptions.WorkDir.empty()) RemoveDirAny(InstallOptions.WorkDir);
+}
+
+}  // namespace installer

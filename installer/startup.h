@@ -1,0 +1,45 @@
+// Start-up and teardown of the installer: the working folder, the setup file
+// and the pre-extracted files, the options and their path macros, the main
+// window.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "installer/state.h"
+
+namespace installer {
+
+/// Start-up: PrepareSetup, then the main window (the message owner from then
+/// on). False when the installer cannot go on (no window was made).
+bool InstallerStartup();
+
+/// Creates the working folder, pre-extracts the setup file and the files of
+/// its [preextractlist] into it, reads [options] into InstallOptions and
+/// builds the dialog sequence. False after a message.
+bool PrepareSetup();
+
+/// Extracts the setup file and every [preextractlist] item into `work_dir`
+/// (bare names), counting them in PreExtractedCount. False after a message.
+bool PreExtract(std::string_view work_dir);
+
+/// Replaces the first "($ORVELADIR)" by the host application's folder from
+/// the registry (appending a backslash whenever that value is found) and the
+/// first "($INSTALLDIR)" by InstallDir without its trailing separator.
+/// Always true.
+bool ExpandPathMacros(std::string& path);
+
+/// source with its first occurrence of macro (matched as the platform's
+/// locale equality, case-sensitive) replaced; at most 65,535 bytes of the
+/// source behind the macro are kept.
+std::string ReplaceFirst(std::string_view source, std::string_view macro,
+                         std::string_view replacement);
+
+/// text unchanged when its last byte is ch; otherwise text + "\" (a
+/// backslash whatever ch is).
+std::string EnsureTrailingChar(std::string_view text, char ch);
+
+/// Destroys the main window and removes the working folder when it is empty.
+void InstallerTeardown();
+
+}  // namespace installer

@@ -1,0 +1,19 @@
+#include "installer/state.h"
+
+namespace installer {
+
+TInstallOptions InstallOptions;
+TInstallStatus InstallStatus;
+std::vector<std::string> Arguments;
+platform::WindowHandle MainWindow = 0;
+int ExitCode = 1;
+
+void ResetInstallerState() {
+  InstallOptions = TInstallOptions();
+  InstallStatus = TInstallStatus();
+  Arguments.clear();
+  MainWindow = 0;
+  ExitCode = 1;
+}
+
+}  // namespace installer

@@ -1,0 +1,74 @@
+// The installer's process-wide records and the state its units share: the
+// options read at start-up, what the uninstall registration placed, the
+// command-line arguments, the main window and the process exit code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace installer {
+
+/// The options of one install. All texts empty, numbers 0 and flags false
+/// until start-up fills them.
+struct TInstallOptions {
+  /// The install folder: DefaultInstallDir expanded (self-extracting mode) or
+  /// the installer's own folder (archive mode); the folder dialog may replace
+  /// it; the extraction run gives it a trailing backslash.
+  std::string InstallDir;
+  /// Display name of the character.
+  std::string AppName;
+  /// The working folder, ending with a backslash.
+  std::string WorkDir;
+  /// Text file in the working folder shown after the install; empty for none.
+  std::string LastViewFile;
+  /// Passed to the archive reader for the extraction run; always false.
+  bool ConfirmOverwrite = false;
+  /// Passed to the archive reader for the extraction run; always true.
+  bool UseFolders = false;
+  /// A silent run: no window, no question, no pause.
+  bool Silent = false;
+  /// Entries extracted at start-up (the setup file and each pre-extraction
+  /// item); the extraction run leaves that many at the archive's end alone.
+  int32_t PreExtractedCount = 0;
+  /// The file that holds the archive.
+  std::string ArchivePath;
+  /// [options] InstallMode: 0 = a character, anything else = a plug-in.
+  int32_t InstallMode = 0;
+  /// An archive was named on the command line (archive mode).
+  bool ArchiveGiven = false;
+  std::string Vendor;
+  std::string Type;
+};
+
+/// What the uninstall registration placed.
+struct TInstallStatus {
+  /// Full path of the placed dropfig.exe; the shortcut's target.
+  std::string UninstallerPath;
+  /// Full path of the uninstall record.
+  std::string UninstallRecordPath;
+};
+
+extern TInstallOptions InstallOptions;
+extern TInstallStatus InstallStatus;
+
+/// The command-line arguments: [0] the running program's path as the system
+/// reports it, then every argument split by SplitArguments (none empty).
+/// Set by the program entry before InstallerMain.
+extern std::vector<std::string> Arguments;
+
+/// The hidden main window from CreateMainWindow to InstallerTeardown; the
+/// owner of every dialog and message box. 0 before and after.
+extern platform::WindowHandle MainWindow;
+
+/// The process exit code InstallerMain leaves: 1 from its start, 0 only once
+/// the final success message has been shown.
+extern int ExitCode;
+
+/// Empties both records, the arguments, the main window and the exit code
+/// (tests run several installs in one process).
+void ResetInstallerState();
+
+}  // namespace installer
