@@ -142,7 +142,10 @@ int RunConsole(const std::vector<std::string>& args, FILE* in, FILE* out) {
 
   if (invocation.silent) {
     SilentUserInterface silent(SilentLogPath(),
-                               [](std::string_view line) { PrintLine(stderr, line); });
+                               [](std::string_view line) {
+                                 platform::Current().system->WriteStandardError(
+                                     std::string(line) + "\n");
+                               });
     platform::ScopedServices quiet({nullptr, nullptr, &silent, nullptr, nullptr});
     return SilentRemove(*character, folder);
   }

@@ -34,11 +34,7 @@ std::string SystemFolder() {
 
 /// One line on standard error, when the process has one.
 void WriteStandardError(std::string_view line) {
-  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
-  std::string text = std::string(line) + "\r\n";
-  DWORD written = 0;
-  WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  platform::Current().system->WriteStandardError(std::string(line) + "\r\n");
 }
 
 }  // namespace
