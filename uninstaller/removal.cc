@@ -38,7 +38,7 @@ RemovalResult RemoveCharacter(int index) {
   SelectProfile(record, "INSTALLEDFILE");
   bool all_deleted = true;
   for (int n = 0;; ++n) {
-    const std::string value = ProfileReadStr("item" + IntToDec(n), "");
+    const std::string value = ProfileReadStr(std::string("item").append(IntToDec(n)), "");
     if (value.empty()) break;
     const std::string path = base + value;
     // An item that leads out of the base folder, by its text or through a

@@ -50,6 +50,7 @@ int RemoveUninstallShortcut() {
 std::string SelfDeleteBatch(std::string_view program, std::string_view batch,
                             std::string_view system_folder) {
   const std::string target = Quoted(program);
+  const std::string attempts = std::to_string(kDeleteAttempts);
   std::string text;
   auto line = [&text](std::string_view s) { text.append(s).append("\r\n"); };
   // Plain lines and a counted goto loop: no parenthesised blocks, which
@@ -60,20 +61,25 @@ std::string SelfDeleteBatch(std::string_view program, std::string_view batch,
   line("del /f /q " + target + " >nul 2>nul");
   line("if not exist " + target + " goto done");
   line("set /a attempts=attempts+1");
-  line("if %attempts% geq " + std::to_string(kDeleteAttempts) + " goto done");
+  line("if %attempts% geq " + attempts + " goto done");
   // About a second: the first echo is answered at once, the second after one.
-  line(Quoted(SystemProgram(system_folder, "ping.exe")) + " -n 2 127.0.0.1 >nul");
+  const std::string ping = Quoted(SystemProgram(system_folder, "ping.exe"));
+  line(ping + " -n 2 127.0.0.1 >nul");
   line("goto retry");
   line(":done");
-  line("del /f /q " + Quoted(batch) + " >nul 2>nul");
+  const std::string batch_quoted = Quoted(batch);
+  line("del /f /q " + batch_quoted + " >nul 2>nul");
   return text;
 }
 
 std::string BatchCommandLine(std::string_view batch, std::string_view system_folder) {
   // cmd takes the text after /c, strips its outer pair of quotes and runs
   // the rest: the quoted batch path. A '%' stays as it is here.
-  return "\"" + SystemProgram(system_folder, "cmd.exe") + "\" /d /c \"\"" + std::string(batch) +
-         "\"\"";
+  // Built by appending: g++ 12 warns falsely about a literal + string&&.
+  std::string line = "\"";
+  line.append(SystemProgram(system_folder, "cmd.exe")).append("\" /d /c \"\"");
+  line.append(batch).append("\"\"");
+  return line;
 }
 
 bool SelfDelete() {

@@ -86,7 +86,8 @@ void RunConsoleDialog(const std::string& folder, FILE* in, FILE* out) {
       continue;
     }
     for (int index = 0; index < count; ++index)
-      PrintLine(out, "  " + IntToDec(index + 1) + ". " + list.GetText(kCharacterList, index));
+      PrintLine(out, std::string("  ").append(IntToDec(index + 1)).append(". ").append(
+                         list.GetText(kCharacterList, index)));
     PrintLine(out, kPrompt);
     std::optional<std::string> answer = ReadLine(in);
     if (!answer || answer->empty()) {
