@@ -312,6 +312,7 @@ TEST_F(DropfigTest, Screenshot) {
   HWND dialog = Start();
   ASSERT_NE(dialog, nullptr);
   Select(dialog, 1);
+  SetForegroundWindow(dialog);
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   RECT rect{};
   GetWindowRect(dialog, &rect);
@@ -323,8 +324,10 @@ TEST_F(DropfigTest, Screenshot) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  // The window draws itself, frame and caption included.
-  ASSERT_TRUE(PrintWindow(dialog, memory, 0));
+  // What the screen shows where the dialog stands, once it has painted: a
+  // message it answers comes after the paint the redraw queued.
+  SendMessageW(dialog, WM_NULL, 0, 0);
+  ASSERT_TRUE(BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY));
   GdiFlush();
   const DWORD stride = ((width * 3 + 3) / 4) * 4, image = stride * height;
   BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + image),
