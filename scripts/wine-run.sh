@@ -54,7 +54,7 @@ if [ "${ORVELA_WINE_STAGE:-}" = inside ]; then
     # Unmanaged windows: there is no window manager on the virtual screen,
     # and Wine waits up to two seconds for one whenever a managed window is
     # hidden or destroyed.
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
     # The prefix's registry files are complete once the server has ended.
     wineserver --wait
   fi

@@ -18,6 +18,11 @@ class MappedBlock : public SharedBlock {
 /// The window texts are read into buffers of 1,024 characters.
 constexpr int kTextBuffer = 1024;
 
+BOOL CALLBACK VisitWindow(HWND window, LPARAM data) {
+  (*reinterpret_cast<const std::function<void(WindowHandle)>*>(data))(FromHwnd(window));
+  return TRUE;
+}
+
 }  // namespace
 
 std::unique_ptr<SharedBlock> Win32Desktop::PublishBlock(std::string_view name,
@@ -35,11 +40,7 @@ std::unique_ptr<SharedBlock> Win32Desktop::PublishBlock(std::string_view name,
 }
 
 void Win32Desktop::EnumTopLevelWindows(const std::function<void(WindowHandle)>& visit) {
-  auto callback = [](HWND window, LPARAM data) -> BOOL {
-    (*reinterpret_cast<const std::function<void(WindowHandle)>*>(data))(FromHwnd(window));
-    return TRUE;
-  };
-  EnumWindows(callback, reinterpret_cast<LPARAM>(&visit));
+  EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&visit));
 }
 
 std::optional<std::string> Win32Desktop::WindowClassName(WindowHandle window) {
