@@ -6,11 +6,11 @@
 #
 # It builds the release preset's dropfig and orvpack, generates the
 # extraction benchmark's package of 20,000 files of up to 4 KB (orvpack
-# generate, seed 2, folders of 100), extracts it once into Host\BV\BT\ as the
-# installer would, writes the character's record listing every folder and
-# file (as the extraction run lists them) and its .orv file. Each run copies
-# that tree afresh (not timed) and times one removal of it; the two sides
-# alternate. It prints the median of each side and their ratio, and exits 1
+# generate, seed 2, folders of 100), extracts it once into an install folder
+# Host\ as the installer would (the package holds <Vendor>\<Type>\ with its
+# .orv file), and writes the character's record listing every folder and
+# file as the extraction run lists them. Each run copies that tree afresh
+# (not timed) and times one removal of it; the two sides alternate. It prints the median of each side and their ratio, and exits 1
 # when dropfig takes more than 1.5 times as long as rm -r.
 #
 # BUILD_DIR, WORK_DIR and RUNS (default 7) override the defaults.
@@ -41,19 +41,25 @@ mkdir -p "$TMPDIR"
 echo "=== installing the character in $work/master"
 "$orvpack" generate --count 20000 --max-size 4096 --seed 2 -o "$work/many-small.zip" >/dev/null
 rm -rf "$work/master"
-character=$work/master/Host/BV/BT
-mkdir -p "$character"
-"$orvpack" extract "$work/many-small.zip" "$character" >/dev/null
-: >"$character/BV-BT.orv"
+host=$work/master/Host
+mkdir -p "$host"
+"$orvpack" extract "$work/many-small.zip" "$host" >/dev/null
+# The generated character lies in <Vendor>\<Type>\ with its .orv file.
+orv=$(cd "$host" && find . -mindepth 3 -maxdepth 3 -name '*.orv' | head -1)
+vendor=$(cut -d/ -f2 <<<"$orv")
+type=$(cut -d/ -f3 <<<"$orv")
 (
-  cd "$character"
-  printf '[options]\r\nAppName=Bench\r\nVendor=BV\r\nType=BT\r\nVersion=1\r\n[INSTALLEDFILE]\r\n'
-  { find . -mindepth 1 -type d | sort | sed 's|$|/|'; find . -type f | sort; } |
-    sed 's|^\./||; s|/|\\|g' | awk '{printf "item%d=BV\\BT\\%s\r\n", NR - 1, $0}'
+  cd "$host"
+  printf '[options]\r\nAppName=Bench\r\nVendor=%s\r\nType=%s\r\nVersion=1\r\n[INSTALLEDFILE]\r\n' \
+    "$vendor" "$type"
+  # As the extraction run lists them: the folders first, then the files.
+  { find "$vendor" -type d | sort | sed 's|$|/|'; find "$vendor" -type f | sort; } |
+    sed 's|/|\\|g' | awk '{printf "item%d=%s\r\n", NR - 1, $0}'
 ) >"$work/uinstall.ini"
-mv "$work/uinstall.ini" "$character/uinstall.ini"
-items=$(grep -c '^item' "$character/uinstall.ini")
-echo "    $items items: $(find "$character" -type f | wc -l) files, $(find "$character" -type d | wc -l) folders"
+mv "$work/uinstall.ini" "$host/$vendor/$type/uinstall.ini"
+items=$(grep -c '^item' "$host/$vendor/$type/uinstall.ini")
+echo "    $vendor-$type: $items items, $(find "$host/$vendor" -type f | wc -l) files," \
+  "$(find "$host/$vendor" -type d | wc -l) folders"
 
 timed() {  # timed <name> <command...>: runs it on a fresh copy; sets micros
   local name=$1
@@ -70,8 +76,8 @@ timed() {  # timed <name> <command...>: runs it on a fresh copy; sets micros
   fi
   end=$(date +%s%N)
   micros=$(( (end - start) / 1000 ))
-  if [ -e "$work/run/Host/BV" ]; then
-    echo "$name left $work/run/Host/BV behind" >&2
+  if [ -e "$work/run/Host/$vendor" ]; then
+    echo "$name left $work/run/Host/$vendor behind" >&2
     exit 1
   fi
 }
@@ -79,8 +85,8 @@ timed() {  # timed <name> <command...>: runs it on a fresh copy; sets micros
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 echo "=== $runs runs each, alternating, after one warm-up run each"
-remove_dropfig() { timed dropfig "$dropfig" -s BV-BT "$work/run/Host"; }
-remove_rm() { timed "rm -r" rm -r "$work/run/Host/BV"; }
+remove_dropfig() { timed dropfig "$dropfig" -s "$vendor-$type" "$work/run/Host"; }
+remove_rm() { timed "rm -r" rm -r "$work/run/Host/$vendor"; }
 remove_dropfig
 remove_rm
 dropfig_times=() rm_times=()
