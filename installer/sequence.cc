@@ -115,9 +115,14 @@ int InstallerMain() {
   ExitCode = 1;
   const bool silent = Arguments.size() > 1 && LowerStr(Arguments[1]) == "-s";
   if (!silent) {
-    if (!InstallerStartup()) return ExitCode;
-    std::unique_ptr<platform::NamedMutex> mutex;
-    RunInstall(mutex, false);
+    if (InstallerStartup()) {
+      std::unique_ptr<platform::NamedMutex> mutex;
+      RunInstall(mutex, false);
+    } else {
+      // Start-up's own message said what failed; this one says that the
+      // install did (a broken package ends like a failed extraction).
+      ShowError(texts::kInstallFailed);
+    }
     return ExitCode;
   }
 
@@ -132,6 +137,8 @@ int InstallerMain() {
   if (InstallerStartup()) {
     std::unique_ptr<platform::NamedMutex> mutex;
     RunInstall(mutex, true);
+  } else {
+    ShowError(texts::kInstallFailed);
   }
   ui.Note("exit code " + IntToDec(ExitCode));
   SetFrontEnd(saved_front);

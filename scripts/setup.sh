@@ -24,6 +24,8 @@ packages=(
   dpkg-dev
   # running the Windows programs
   wine wine32:i386 wine64 xvfb xauth fonts-ipafont-gothic locales
+  # screenshots of the installer's windows (scripts/screenshots.sh)
+  imagemagick
   # benchmark peers and measuring
   unzip zip libarchive-tools p7zip-full time
 )

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 
 #include "installer/dialogs.h"
@@ -12,6 +13,7 @@
 #include "installer/texts.h"
 #include "myutils/MyUtils.h"
 #include "platform/posix/codec.h"
+#include "platform/posix/paths.h"
 
 namespace installer::console {
 namespace {
@@ -96,6 +98,19 @@ int RunLicence(TConsoleFrontEnd& front) {
   return *view.result_;
 }
 
+/// The core form of a folder typed on the terminal (UTF-8).
+std::string CoreFolder(const std::string& typed) {
+  const bool drive_path = typed.size() >= 2 && typed[1] == ':';
+  if (!drive_path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(typed, error);
+    if (!error) {
+      if (std::optional<std::string> core = platform::posix::CorePath(full.string())) return *core;
+    }
+  }
+  return platform::posix::Utf8ToAnsi(typed).value_or(typed);
+}
+
 int RunFolder(TConsoleFrontEnd& front) {
   ConsoleFolderView view;
   TFolderDialog dialog(view);
@@ -103,14 +118,19 @@ int RunFolder(TConsoleFrontEnd& front) {
   front.Print(std::string("\n== ") + texts::kFolderCaption + " ==\n" + texts::kFolderInstruction +
               "\n\n");
   while (!view.result_) {
-    front.Print("[" + view.text_ + "] > ");
-    const std::optional<std::string> line = front.ReadLine();
+    // Folders are shown and typed as this system names them; a drive path
+    // (X:\...) names a folder of the Wine prefix and is taken as it is.
+    const std::string shown = platform::posix::NativePath(view.text_).value_or(view.text_);
+    front.Print("[");
+    std::fwrite(shown.data(), 1, shown.size(), front.Out());
+    front.Print("] > ");
+    const std::optional<std::string> line = front.ReadUtf8Line();
     if (!line) {
       dialog.OnCommand(kIdFolderCancel, 0);
-    } else {
-      if (!line->empty()) view.SetFolderText(*line);
-      dialog.OnCommand(kIdFolderOk, 0);
+      continue;
     }
+    if (!line->empty()) view.SetFolderText(CoreFolder(*line));
+    dialog.OnCommand(kIdFolderOk, 0);
   }
   return *view.result_;
 }
@@ -139,6 +159,12 @@ void TConsoleFrontEnd::Print(std::string_view text) {
 }
 
 std::optional<std::string> TConsoleFrontEnd::ReadLine() {
+  std::optional<std::string> line = ReadUtf8Line();
+  if (!line) return line;
+  return platform::posix::Utf8ToAnsi(*line).value_or(*line);
+}
+
+std::optional<std::string> TConsoleFrontEnd::ReadUtf8Line() {
   std::string line;
   for (;;) {
     const int c = std::fgetc(in_);
@@ -151,7 +177,7 @@ std::optional<std::string> TConsoleFrontEnd::ReadLine() {
     line += static_cast<char>(c);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return platform::posix::Utf8ToAnsi(line).value_or(line);
+  return line;
 }
 
 WindowHandle TConsoleFrontEnd::CreateMainWindow() { return 0; }

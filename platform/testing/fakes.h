@@ -86,6 +86,51 @@ class FaultyFileSystem : public FileSystem {
   std::vector<Rule> rules_;
 };
 
+/// Passes every call to an inner system, except for what a test sets: the
+/// program path, the temporary and Windows folders, the tick count; records
+/// what is written to standard error and every process started (answering
+/// with `process_result` instead of starting it).
+class ScriptedSystem : public System {
+ public:
+  explicit ScriptedSystem(System* inner) : inner_(inner) {}
+
+  std::optional<std::string> program_path, temp_path, windows_directory;
+  std::optional<uint32_t> tick_count;
+  std::string standard_error;
+  std::vector<std::string> processes;
+  int process_result = 0;
+
+  std::string TempPath() override { return temp_path ? *temp_path : inner_->TempPath(); }
+  std::string ProgramPath() override {
+    return program_path ? *program_path : inner_->ProgramPath();
+  }
+  uint32_t TickCount() override { return tick_count ? *tick_count : inner_->TickCount(); }
+  std::optional<FileTime> LocalToUtc(const SystemTime& local) override {
+    return inner_->LocalToUtc(local);
+  }
+  std::unique_ptr<NamedMutex> CreateNamedMutex(std::string_view name,
+                                               bool* already_existed) override {
+    return inner_->CreateNamedMutex(name, already_existed);
+  }
+  int RunProcess(std::string_view command_line, int, bool) override {
+    processes.emplace_back(command_line);
+    return process_result;
+  }
+  bool TextEqual(std::string_view a, std::string_view b) override {
+    return inner_->TextEqual(a, b);
+  }
+  std::string LowerAnsi(std::string_view text) override { return inner_->LowerAnsi(text); }
+  std::u16string AnsiToWide(std::string_view text) override { return inner_->AnsiToWide(text); }
+  std::string WideToAnsi(std::u16string_view text) override { return inner_->WideToAnsi(text); }
+  std::string WindowsDirectory() override {
+    return windows_directory ? *windows_directory : inner_->WindowsDirectory();
+  }
+  void WriteStandardError(std::string_view text) override { standard_error += text; }
+
+ private:
+  System* inner_;
+};
+
 /// A desktop of made-up top-level windows. Each window answers messages
 /// through its own function; every message sent is recorded together with
 /// the bytes of the named block as they were at that moment.
@@ -133,51 +178,6 @@ class FakeDesktop : public Desktop {
 
  private:
   class Block;
-};
-
-/// Passes every call to an inner system, except for what a test sets: the
-/// program path, the temporary and Windows folders, the tick count; records
-/// what is written to standard error and every process started (answering
-/// with `process_result` instead of starting it).
-class ScriptedSystem : public System {
- public:
-  explicit ScriptedSystem(System* inner) : inner_(inner) {}
-
-  std::optional<std::string> program_path, temp_path, windows_directory;
-  std::optional<uint32_t> tick_count;
-  std::string standard_error;
-  std::vector<std::string> processes;
-  int process_result = 0;
-
-  std::string TempPath() override { return temp_path ? *temp_path : inner_->TempPath(); }
-  std::string ProgramPath() override {
-    return program_path ? *program_path : inner_->ProgramPath();
-  }
-  uint32_t TickCount() override { return tick_count ? *tick_count : inner_->TickCount(); }
-  std::optional<FileTime> LocalToUtc(const SystemTime& local) override {
-    return inner_->LocalToUtc(local);
-  }
-  std::unique_ptr<NamedMutex> CreateNamedMutex(std::string_view name,
-                                               bool* already_existed) override {
-    return inner_->CreateNamedMutex(name, already_existed);
-  }
-  int RunProcess(std::string_view command_line, int, bool) override {
-    processes.emplace_back(command_line);
-    return process_result;
-  }
-  bool TextEqual(std::string_view a, std::string_view b) override {
-    return inner_->TextEqual(a, b);
-  }
-  std::string LowerAnsi(std::string_view text) override { return inner_->LowerAnsi(text); }
-  std::u16string AnsiToWide(std::string_view text) override { return inner_->AnsiToWide(text); }
-  std::string WideToAnsi(std::u16string_view text) override { return inner_->WideToAnsi(text); }
-  std::string WindowsDirectory() override {
-    return windows_directory ? *windows_directory : inner_->WindowsDirectory();
-  }
-  void WriteStandardError(std::string_view text) override { standard_error += text; }
-
- private:
-  System* inner_;
 };
 
 }  // namespace platform::testing

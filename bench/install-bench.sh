@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Install benchmark: the native installer's whole silent run against bare
+# extractions of the same archive, side by side in one run:
+#   install   `install -s package.zip`: start-up (working folder, setup file
+#             and dropfig.ex_ pre-extracted), the extraction run with its
+#             [INSTALLEDFILE] record, the uninstall record, dropfig.exe, the
+#             archive copy; the installer binary is copied into a fresh
+#             folder first (archive mode installs beside the installer)
+#   orvpack   `orvpack extract`: the archive reader's bare extraction run
+#   bsdtar, unzip
+# on a package of 20,000 files of up to 4 KB (a third incompressible, in
+# folders of 100) from `orvpack generate --seed 2`, whose setup file and
+# dropfig.ex_ come last, as in every package.
+#
+# Each tool runs RUNS times into a fresh folder, interleaved in a rotating
+# order after one untimed warm-up run each. Printed: each tool's median wall
+# time, its ratio to the fastest peer (orvpack, bsdtar, unzip) and its peak
+# memory (GNU time's maximum resident set size). Exit code 1 when the install
+# misses a goal: within 1.30x of the fastest peer, peak below 8 MiB.
+#
+# Environment: BUILD_DIR (default build/release), WORK_DIR (default a fresh
+# folder under /tmp, removed at the end), RUNS (default 7), FILES (default
+# 20000).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${BUILD_DIR:-build/release}
+runs=${RUNS:-7}
+files=${FILES:-20000}
+tools=(install orvpack bsdtar unzip)
+peers=(orvpack bsdtar unzip)
+peak_goal_kib=$((8 * 1024))
+
+for tool in unzip bsdtar; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "missing GNU time (/usr/bin/time)" >&2; exit 1; }
+
+echo "=== building install and orvpack (release) in $build_dir"
+cmake --preset release -B "$build_dir" >/dev/null
+cmake --build "$build_dir" --target orvpack install_native -j 2 >/dev/null
+orvpack=$(realpath "$build_dir/tools/orvpack")
+installer=$(realpath "$build_dir/installer/install")
+
+if [ -n "${WORK_DIR:-}" ]; then
+  work=$(realpath -m "$WORK_DIR")
+  mkdir -p "$work"
+else
+  work=$(mktemp -d /tmp/install-bench.XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+fi
+# A Wine prefix of our own (empty: no Programs folder, so no shortcut) and a
+# temporary folder of our own for the working folders and the silent log.
+mkdir -p "$work/prefix" "$work/tmp"
+export WINEPREFIX=$work/prefix TMPDIR=$work/tmp
+
+echo "=== generating the package in $work"
+package=$work/package.zip
+"$orvpack" generate --count "$files" --max-size 4096 --seed 2 -o "$package" >/dev/null
+ls -l "$package" | awk '{printf "    %s  %d bytes\n", $NF, $5}'
+
+# The command line with which tool $1 extracts the package into folder $2.
+command_of() {
+  case $1 in
+    install) cp "$installer" "$2/install"; cmd=("$2/install" -s "$package") ;;
+    orvpack) cmd=("$orvpack" extract "$package" "$2") ;;
+    unzip) cmd=(unzip -q -o "$package" -d "$2") ;;
+    bsdtar) cmd=(bsdtar -xf "$package" -C "$2") ;;
+  esac
+}
+
+# Times one run of tool $1 into a fresh folder; sets micros and kib.
+timed_run() {
+  local dest=$work/out
+  rm -rf "$dest" "$work/tmp"/orvela-*/'$$TMP$$'*
+  mkdir -p "$dest"
+  command_of "$1" "$dest"
+  sync
+  local start end
+  start=$(date +%s%N)
+  if ! /usr/bin/time -f %M -o "$work/rss" "${cmd[@]}" >/dev/null 2>"$work/stderr"; then
+    echo "$1 failed:" >&2
+    cat "$work/stderr" >&2
+    exit 1
+  fi
+  end=$(date +%s%N)
+  micros=$(( (end - start) / 1000 ))
+  kib=$(tail -1 "$work/rss")
+  if [ "$1" = install ]; then
+    # The install is complete: every entry recorded, the record and the
+    # uninstaller in place.
+    local record=$dest/BE/NC/uinstall.ini
+    [ -f "$record" ] && [ -f "$dest/dropfig.exe" ] ||
+      { echo "install left no record or uninstaller" >&2; exit 1; }
+    local items
+    items=$(grep -c '^item[0-9]*=BE' "$record")
+    local entries=$(( files + files / 100 + 3 ))
+    [ "$items" -eq "$entries" ] ||
+      { echo "the record holds $items entries, not $entries" >&2; exit 1; }
+  fi
+}
+
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+echo "=== $runs runs per tool"
+declare -A times=() peaks=() medians=()
+for tool in "${tools[@]}"; do timed_run "$tool"; done  # warm-up
+for ((run = 0; run < runs; run++)); do
+  for ((k = 0; k < ${#tools[@]}; k++)); do
+    tool=${tools[(run + k) % ${#tools[@]}]}
+    timed_run "$tool"
+    times[$tool]+="$micros "
+    (( kib > ${peaks[$tool]:-0} )) && peaks[$tool]=$kib
+  done
+done
+fastest=
+for tool in "${tools[@]}"; do
+  medians[$tool]=$(tr ' ' '\n' <<<"${times[$tool]}" | sed '/^$/d' | median)
+done
+for tool in "${peers[@]}"; do
+  if [ -z "$fastest" ] || awk "BEGIN {exit !(${medians[$tool]} < ${medians[$fastest]})}"; then
+    fastest=$tool
+  fi
+done
+printf '    %-8s %10s %8s %10s\n' tool median ratio "peak MiB"
+for tool in "${tools[@]}"; do
+  awk -v t="$tool" -v m="${medians[$tool]}" -v f="${medians[$fastest]}" -v k="${peaks[$tool]}" \
+    'BEGIN {printf "    %-8s %9.3fs %8.2f %10.1f\n", t, m / 1e6, m / f, k / 1024}'
+done
+ratio=$(awk -v m="${medians[install]}" -v f="${medians[$fastest]}" 'BEGIN {printf "%.2f", m / f}')
+status=0
+verdict="met"
+if awk "BEGIN {exit !($ratio > 1.30)}" || (( peaks[install] >= peak_goal_kib )); then
+  verdict="NOT met"
+  status=1
+fi
+echo "    goal (install within 1.30x of $fastest, peak < 8 MiB): $verdict" \
+     "(ratio $ratio, peak $(awk -v k="${peaks[install]}" 'BEGIN {printf "%.1f", k / 1024}') MiB)"
+exit $status

@@ -1,0 +1,77 @@
+#include "installer/console/console_frontend.h"
+
+#include <stdio.h>
+
+#include "installer/test_support.h"
+
+namespace installer::testing {
+namespace {
+
+/// The console front end reading answers from a text and writing to memory.
+class ConsoleFrontEndTest : public InstallerTest {
+ protected:
+  void Answer(const std::string& answers) {
+    input = answers;
+    in = fmemopen(input.data(), input.size(), "r");
+    out = open_memstream(&out_buffer, &out_size);
+    console.emplace(in, out, false);
+  }
+  ~ConsoleFrontEndTest() override {
+    console.reset();
+    if (in) fclose(in);
+    if (out) fclose(out);
+    free(out_buffer);
+  }
+  std::string Output() {
+    fflush(out);
+    return std::string(out_buffer, out_size);
+  }
+
+  std::string input;
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  char* out_buffer = nullptr;
+  size_t out_size = 0;
+  std::optional<console::TConsoleFrontEnd> console;
+};
+
+TEST_F(ConsoleFrontEndTest, LicenceIsShownAndAgreedTo) {
+  LicenceText = "Terms";
+  InstallOptions.AppName = "App";
+  Answer("x\ny\n");
+  EXPECT_EQ(console->RunDialog(KnownDialogs[0]), 6);
+  const std::string shown = Output();
+  EXPECT_NE(shown.find("== App ==\nTerms"), std::string::npos) << shown;
+  EXPECT_FALSE(LicenceText);
+
+  // Refused; and the end of input closes the dialog.
+  for (const char* answers : {"n\n", ""}) {
+    Answer(answers);
+    EXPECT_EQ(console->RunDialog(KnownDialogs[0]), 2) << answers;
+  }
+}
+
+TEST_F(ConsoleFrontEndTest, FolderIsAskedWithItsDefaultAndValidated) {
+  scratch.Write("there/.keep", "");
+  InstallOptions.InstallDir = scratch.Path("dflt/");
+  // The default names no folder: refused with the error box; then a folder.
+  Answer("\n" + scratch.Native("there").string() + "\n");
+  EXPECT_EQ(console->RunDialog(KnownDialogs[1]), 6);
+  EXPECT_EQ(Shown(), std::vector<std::string>{texts::kBadFolder});
+  EXPECT_EQ(InstallOptions.InstallDir, scratch.Path("there"));
+  EXPECT_NE(Output().find("[" + scratch.Native("dflt").string() + "] > "), std::string::npos);
+
+  Answer("");
+  EXPECT_EQ(console->RunDialog(KnownDialogs[1]), 2);
+}
+
+TEST_F(ConsoleFrontEndTest, DestroyingTheMainWindowPostsTheQuitMessage) {
+  Answer("");
+  EXPECT_EQ(console->PumpMessages(), TPumpResult::kNothing);
+  console->DestroyMainWindow();
+  EXPECT_EQ(console->PumpMessages(), TPumpResult::kQuit);
+  EXPECT_EQ(console->PumpMessages(), TPumpResult::kNothing);
+}
+
+}  // namespace
+}  // namespace installer::testing

@@ -1,0 +1,184 @@
+#include "installer/extraction.h"
+
+#include "czarchive/texts.h"
+#include "installer/test_support.h"
+
+namespace installer::testing {
+namespace {
+
+/// A run's world: the package, a working folder with the setup file in it,
+/// and the install folder, as start-up leaves them.
+class ExtractionTest : public InstallerTest {
+ protected:
+  void Prepare(const std::vector<ZipEntry>& entries, int pre_extracted = 2) {
+    std::string bytes = kStub;
+    orvpack::AppendZip(bytes, entries);
+    scratch.Write("package.exe", bytes);
+    scratch.Write("work/_$$$setting$$$_.ini", "[options]\r\nAppName=x\r\n");
+    scratch.Write("inst/.keep", "");
+    InstallOptions.ArchivePath = scratch.Path("package.exe");
+    InstallOptions.WorkDir = scratch.Path("work/");
+    InstallOptions.InstallDir = scratch.Path("inst");  // no trailing backslash
+    InstallOptions.AppName = kName;
+    InstallOptions.UseFolders = true;
+    InstallOptions.PreExtractedCount = pre_extracted;
+  }
+  std::string Setup() const { return scratch.Read("work/_$$$setting$$$_.ini"); }
+
+  /// The [INSTALLEDFILE] lines the setup file should end with.
+  static std::string Items(const std::vector<std::string>& values) {
+    std::string text = "[INSTALLEDFILE]\r\n";
+    for (size_t i = 0; i < values.size(); ++i)
+      text += "item" + std::to_string(i) + "=" + values[i] + "\r\n";
+    return text;
+  }
+};
+
+std::vector<ZipEntry> Numbered(int files) {
+  std::vector<ZipEntry> entries;
+  for (int i = 0; i < files; ++i) entries.push_back(Entry("f/" + std::to_string(i) + ".dat", "d"));
+  return entries;
+}
+
+TEST_F(ExtractionTest, ExtractsAllButThePreExtractedEntriesAndRecordsThem) {
+  std::vector<ZipEntry> entries = Numbered(273);
+  entries.push_back(Entry("$preextractdir$/_$$$setting$$$_.ini", "[options]\r\n"));
+  entries.push_back(Entry("$preextractdir$/dropfig.ex_", "MZ"));
+  Prepare(entries);
+  ASSERT_TRUE(ExtractCharacter());
+  std::vector<std::string> values;
+  for (int i = 0; i < 273; ++i) values.push_back("f\\" + std::to_string(i) + ".dat");
+  EXPECT_EQ(Setup(), "[options]\r\nAppName=x\r\n" + Items(values));
+  EXPECT_EQ(scratch.Read("inst/f/272.dat"), "d");
+  EXPECT_FALSE(std::filesystem::exists(scratch.Native("inst/$preextractdir$")));
+  EXPECT_EQ(InstallOptions.InstallDir, scratch.Path("inst/"));
+  EXPECT_EQ(front.range, 273);
+  EXPECT_EQ(front.positions.size(), 273u);
+  EXPECT_EQ(front.positions.back(), 273);
+  EXPECT_EQ(front.calls, (std::vector<std::string>{
+                             "OpenProgress \"" + std::string(kName) + "\" " + texts::kInstalling,
+                             "Pause 500", "CloseProgress"}));
+  // Two pumps per entry.
+  EXPECT_EQ(front.pumps, 2 * 273);
+}
+
+TEST_F(ExtractionTest, RecordsStoredNamesWithBackslashes) {
+  Prepare({Entry("a/", ""), Entry("a/b/c.dat", "c"), Entry("last.txt", "l")}, 0);
+  InstallOptions.Silent = true;
+  ASSERT_TRUE(ExtractCharacter());  // the last entry of the archive: -1
+  EXPECT_EQ(Setup(), "[options]\r\nAppName=x\r\n" + Items({"a\\", "a\\b\\c.dat", "last.txt"}));
+  EXPECT_FALSE(front.Called("Pause"));  // silent: no pause
+  EXPECT_TRUE(front.Called("CloseProgress"));
+}
+
+TEST_F(ExtractionTest, AFailingEntryKeepsWhatCameBefore) {
+  std::vector<ZipEntry> entries = Numbered(12);
+  entries[9].crc = 1;  // the 10th fails its CRC check
+  entries.push_back(Entry("$preextractdir$/_$$$setting$$$_.ini", ""));
+  Prepare(entries, 1);
+  EXPECT_FALSE(ExtractCharacter());
+  std::vector<std::string> values;
+  for (int i = 0; i < 9; ++i) values.push_back("f\\" + std::to_string(i) + ".dat");
+  EXPECT_EQ(Setup(), "[options]\r\nAppName=x\r\n" + Items(values));
+  EXPECT_EQ(scratch.Read("inst/f/8.dat"), "d");
+  EXPECT_EQ(scratch.Read("inst/f/10.dat"), "<missing>");
+  ASSERT_EQ(ui.shown.size(), 1u);  // the reader's own message
+  EXPECT_TRUE(front.Called("Pause 500"));
+}
+
+TEST_F(ExtractionTest, TheQuitMessageCancelsBeforeTheNextEntry) {
+  Prepare(Numbered(20), 0);
+  // The main window goes away during the 5th entry's second pump.
+  front.on_pump = [this](int pump) {
+    if (pump == 10) front.quit_posted = true;
+  };
+  EXPECT_FALSE(ExtractCharacter());
+  std::vector<std::string> values;
+  for (int i = 0; i < 5; ++i) values.push_back("f\\" + std::to_string(i) + ".dat");
+  EXPECT_EQ(Setup(), "[options]\r\nAppName=x\r\n" + Items(values));
+  EXPECT_EQ(Shown(), std::vector<std::string>{texts::kCancelled});
+  EXPECT_EQ(ui.shown[0].flags, platform::kMbOk | platform::kMbIconInformation);
+  EXPECT_FALSE(front.Called("Pause"));
+  EXPECT_EQ(scratch.Read("inst/f/5.dat"), "<missing>");
+}
+
+TEST_F(ExtractionTest, AQuitMessageFollowedByOthersIsNotSeen) {
+  // The record holds the last message removed: a quit met at the first pump
+  // of an entry and followed by other messages at its second is lost, as
+  // with the window procedure's own record.
+  Prepare(Numbered(3), 0);
+  int pump_calls = 0;
+  struct Front : FakeFrontEnd {
+    int* count;
+    TPumpResult PumpMessages() override {
+      ++*count;
+      return *count == 1 ? TPumpResult::kQuit : TPumpResult::kDispatched;
+    }
+  } scripted;
+  scripted.count = &pump_calls;
+  SetFrontEnd(&scripted);
+  EXPECT_TRUE(ExtractCharacter());
+  SetFrontEnd(&front);
+}
+
+TEST_F(ExtractionTest, NothingToExtract) {
+  // Only pre-extraction entries: no window, no record.
+  Prepare({Entry("$preextractdir$/_$$$setting$$$_.ini", ""), Entry("$preextractdir$/x", "")});
+  EXPECT_FALSE(ExtractCharacter());
+  EXPECT_TRUE(front.calls.empty());
+  EXPECT_EQ(Setup(), "[options]\r\nAppName=x\r\n");
+
+  // The archive does not open.
+  InstallOptions.ArchivePath = scratch.Path("none.exe");
+  EXPECT_FALSE(ExtractCharacter());
+  EXPECT_TRUE(front.calls.empty());
+  EXPECT_TRUE(Shown().back().starts_with(czarchive::texts::kOpenFailed));
+}
+
+TEST_F(ExtractionTest, AnEmptyInstallFolderIsRefused) {
+  Prepare(Numbered(3), 0);
+  InstallOptions.InstallDir = "";
+  EXPECT_FALSE(ExtractCharacter());
+  EXPECT_EQ(Shown(), std::vector<std::string>{texts::kNoInstallFolder});
+  EXPECT_TRUE(front.calls.empty());
+  EXPECT_EQ(InstallOptions.InstallDir, "");
+}
+
+TEST_F(ExtractionTest, TheBarTakesTheLow16BitsOfTheCount) {
+  // 65,537 entries would make a slow test; the range passed is what counts.
+  Prepare(Numbered(3), 0);
+  ASSERT_TRUE(ExtractCharacter());
+  EXPECT_EQ(front.range, 3);
+  EXPECT_EQ(static_cast<uint16_t>(65536 + 3), 3);
+}
+
+TEST_F(ExtractionTest, TheRecordWrittenInOneGoEqualsKeysWrittenOneByOne) {
+  // A setup file that already has [INSTALLEDFILE] keys, not as its last
+  // section: the keys it holds are replaced in place, the others appended.
+  const std::string start =
+      "[options]\r\nAppName=x\r\n[INSTALLEDFILE]\r\nitem1=old\r\n; note\r\n"
+      "[preextractlist]\r\nitem0=$preextractdir$\\dropfig.ex_";
+  const std::vector<std::string> names = {"a/", "a/b.txt", "\x95\x5c/c.txt", "d"};
+  scratch.Write("one.ini", start);
+  scratch.Write("batch.ini", start);
+  SelectProfile(scratch.Path("one.ini"), "INSTALLEDFILE");
+  for (size_t i = 0; i < names.size(); ++i)
+    ProfileWriteStr("item" + std::to_string(i), ToBackslashes(names[i]));
+  {
+    TInstalledFileRecord record(scratch.Path("batch.ini"));
+    for (size_t i = 0; i < names.size(); ++i) record.Add(static_cast<int>(i), names[i]);
+    EXPECT_EQ(scratch.Read("batch.ini"), start);  // nothing written yet
+    EXPECT_TRUE(record.Flush());
+    EXPECT_EQ(scratch.Read("batch.ini"), scratch.Read("one.ini"));
+    record.Add(4, "e");
+  }  // the rest at destruction
+  ProfileWriteStr("item4", "e");
+  EXPECT_EQ(scratch.Read("batch.ini"), scratch.Read("one.ini"));
+  const std::string one = scratch.Read("one.ini");
+  EXPECT_TRUE(one.starts_with("[options]\r\nAppName=x\r\n[INSTALLEDFILE]\r\nitem1=a\\b.txt\r\n"))
+      << one;
+  EXPECT_NE(one.find("; note"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace installer::testing

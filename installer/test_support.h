@@ -1,0 +1,406 @@
+// Shared pieces of the installer's native tests: a front end that records
+// what the core asks of it and answers from a script, fakes for the
+// registry and the shell, packages built with the project's ZIP writer, and
+// a fixture that gives each test a scratch world (temporary folder, program
+// folder, Programs folder) with fresh installer state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "installer/dialogs.h"
+#include "installer/frontend.h"
+#include "installer/state.h"
+#include "installer/texts.h"
+#include "myutils/MyUtils.h"
+#include "myutils/inifile.h"
+#include "platform/platform.h"
+#include "platform/testing/fakes.h"
+#include "tests/scratch.h"
+#include "tools/zipwriter.h"
+
+namespace installer::testing {
+
+using orvpack::ZipEntry;
+
+/// Records every call; answers dialogs from a queue (6 when empty) and
+/// reports the quit message at the pumps a test names.
+class FakeFrontEnd : public TFrontEnd {
+ public:
+  WindowHandle CreateMainWindow() override {
+    calls.push_back("CreateMainWindow");
+    return 0x1234;
+  }
+  void DestroyMainWindow() override {
+    calls.push_back("DestroyMainWindow");
+    quit_posted = true;
+  }
+  int RunDialog(const TDialogEntry& entry) override {
+    calls.push_back(std::string("RunDialog ") + entry.Name);
+    if (on_dialog) on_dialog(entry);
+    if (dialog_results.empty()) return platform::kIdYes;
+    const int result = dialog_results.front();
+    dialog_results.pop_front();
+    return result;
+  }
+  void OpenProgress(std::string_view caption) override {
+    calls.push_back("OpenProgress " + std::string(caption));
+  }
+  void SetProgressRange(uint16_t maximum) override { range = maximum; }
+  void SetProgressPosition(int32_t position) override { positions.push_back(position); }
+  TPumpResult PumpMessages() override {
+    ++pumps;
+    if (on_pump) on_pump(pumps);
+    if (quit_posted) {
+      quit_posted = false;
+      return TPumpResult::kQuit;
+    }
+    return TPumpResult::kNothing;
+  }
+  void CloseProgress() override { calls.push_back("CloseProgress"); }
+  void Pause(uint32_t milliseconds) override {
+    calls.push_back("Pause " + std::to_string(milliseconds));
+  }
+  void ShowTextFile(std::string_view path) override {
+    calls.push_back("ShowTextFile " + std::string(path));
+  }
+
+  /// True when a call starting with prefix was made.
+  bool Called(std::string_view prefix) const {
+    for (const std::string& c : calls)
+      if (c.starts_with(prefix)) return true;
+    return false;
+  }
+
+  std::vector<std::string> calls;
+  std::deque<int> dialog_results;
+  std::function<void(const TDialogEntry&)> on_dialog;
+  /// Called with the 1-based number of each pump before it answers.
+  std::function<void(int)> on_pump;
+  bool quit_posted = false;
+  int pumps = 0;
+  int range = -1;
+  std::vector<int32_t> positions;
+};
+
+/// HKEY_CURRENT_USER with at most the host application's key.
+class FakeRegistry : public platform::Registry {
+ public:
+  /// The InstallPath value; nullopt: the key is missing.
+  std::optional<std::string> install_path;
+
+  platform::RegKey OpenKey(platform::RegKey root, std::string_view subkey, uint32_t) override {
+    if (root == platform::kHkeyCurrentUser && subkey == texts::kHostKey && install_path) return 7;
+    return platform::kNoKey;
+  }
+  void CloseKey(platform::RegKey) override {}
+  std::optional<std::string> QueryValue(platform::RegKey key, std::string_view name,
+                                        uint32_t* type) override {
+    if (key != 7 || name != texts::kHostValue) return std::nullopt;
+    if (type) *type = platform::kRegSz;
+    return *install_path + '\0';
+  }
+};
+
+/// The Programs folder a test chooses; shortcuts recorded, not written.
+class FakeShell : public platform::Shell {
+ public:
+  void Initialize() override {}
+  void Uninitialize() override {}
+  std::string ProgramsFolder() override { return programs; }
+  bool CreateShortcut(const platform::TShortcutSetting& setting) override {
+    shortcuts.push_back(setting);
+    return true;
+  }
+  std::string programs;
+  std::vector<platform::TShortcutSetting> shortcuts;
+};
+
+inline ZipEntry Entry(std::string name, std::string data) {
+  ZipEntry e;
+  e.name = std::move(name);
+  e.data = std::move(data);
+  return e;
+}
+
+inline constexpr char kStub[] = "MZ-installer-stub";
+/// 表示 (its second byte of 表 is a backslash byte)
+inline constexpr char kName[] = "\x95\x5c\x8e\xa6";
+
+/// A setup file for a character AB/CD-01, line by line.
+inline std::vector<std::string> SetupLines() {
+  return {"[options]",
+          "DefaultInstallDir=($ORVELADIR)",
+          "InstallMode=0",
+          std::string("AppName=") + kName,
+          "Vendor=AB",
+          "Type=CD-01",
+          "Dialogs=FOLDERSELECT",
+          "UninstallInfoDir=($INSTALLDIR)\\AB\\CD-01\\",
+          "UninstallExeDir=($INSTALLDIR)",
+          "Version=1",
+          "[preextractlist]",
+          "item0=$preextractdir$\\dropfig.ex_"};
+}
+
+inline std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+/// Sets the value of `key=` in the lines (adding it to [options] when
+/// missing); an empty value drops the line.
+inline void SetKey(std::vector<std::string>& lines, const std::string& key,
+                   const std::string& value) {
+  for (auto it = lines.begin(); it != lines.end(); ++it) {
+    if (!it->starts_with(key + "=")) continue;
+    if (value.empty())
+      lines.erase(it);
+    else
+      *it = key + "=" + value;
+    return;
+  }
+  if (!value.empty()) lines.insert(lines.begin() + 1, key + "=" + value);
+}
+
+/// A package's parts: character entries, then the setup file and the
+/// pre-extracted files, as orvpack lays them out.
+struct PackageSpec {
+  std::vector<ZipEntry> files{Entry("AB/", ""), Entry("AB/CD-01/", ""),
+                              Entry("AB/CD-01/AB-CD-01.orv", "[character]\r\n"),
+                              Entry("AB/CD-01/a/b/c.dat", "ccc")};
+  std::vector<std::string> setup = SetupLines();
+  /// name in $preextractdir$/ -> contents; the setup file comes first.
+  std::vector<std::pair<std::string, std::string>> pre{{"dropfig.ex_", "MZ-uninstaller"}};
+  bool include_setup = true;
+
+  std::string Bytes() const {
+    std::vector<ZipEntry> entries = files;
+    if (include_setup)
+      entries.push_back(Entry("$preextractdir$/_$$$setting$$$_.ini", Join(setup)));
+    for (const auto& [name, data] : pre) entries.push_back(Entry("$preextractdir$/" + name, data));
+    std::string out = kStub;
+    orvpack::AppendZip(out, entries);
+    return out;
+  }
+};
+
+/// A Windows executable image just large enough to carry a version
+/// resource: DOS header, PE headers, one .rsrc section with the resource tree
+/// (type 16, name 1, language 0x0411) and a VS_VERSIONINFO block.
+struct VersionImage {
+  std::string file_version = "1.1.0.0";
+  /// The first translation entry (language, code page) and the key of the
+  /// string table that holds FileVersion.
+  uint16_t language = 0x0411, code_page = 0x03A4;
+  std::string table_key = "041103A4";
+  bool pe32_plus = false;
+  bool with_version = true;
+
+  static void Put16(std::string& b, uint16_t v) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>(v >> 8);
+  }
+  static void Put32(std::string& b, uint32_t v) {
+    Put16(b, static_cast<uint16_t>(v & 0xFFFF));
+    Put16(b, static_cast<uint16_t>(v >> 16));
+  }
+  static void Set32(std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+  static void Pad4(std::string& b) {
+    while (b.size() % 4) b += '\0';
+  }
+  /// One node of the version block; a text value (type 1) counts characters.
+  static std::string Node(const std::string& key, const std::string& value, bool text,
+                          const std::vector<std::string>& children) {
+    std::string b(6, '\0');
+    for (char c : key) Put16(b, static_cast<unsigned char>(c));
+    Put16(b, 0);
+    Pad4(b);
+    b += value;
+    Pad4(b);
+    for (const std::string& child : children) {
+      b += child;
+      Pad4(b);
+    }
+    const uint16_t value_length =
+        static_cast<uint16_t>(text ? value.size() / 2 : value.size());
+    b[0] = static_cast<char>(b.size() & 0xFF), b[1] = static_cast<char>(b.size() >> 8);
+    b[2] = static_cast<char>(value_length & 0xFF), b[3] = static_cast<char>(value_length >> 8);
+    b[4] = text ? 1 : 0;
+    return b;
+  }
+  static std::string Utf16z(const std::string& ascii) {
+    std::string b;
+    for (char c : ascii) Put16(b, static_cast<unsigned char>(c));
+    Put16(b, 0);
+    return b;
+  }
+
+  std::string VersionBlock() const {
+    std::string fixed;
+    Put32(fixed, 0xFEEF04BD);
+    fixed.resize(52, '\0');
+    std::string translation;
+    Put16(translation, language);
+    Put16(translation, code_page);
+    const std::string strings = Node(
+        "StringFileInfo", "", true,
+        {Node(table_key, "", true, {Node("CompanyName", Utf16z("x"), true, {}),
+                                    Node("FileVersion", Utf16z(file_version), true, {})})});
+    const std::string vars =
+        Node("VarFileInfo", "", true, {Node("Translation", translation, false, {})});
+    return Node("VS_VERSION_INFO", fixed, false, {strings, vars});
+  }
+
+  std::string Bytes() const {
+    const uint32_t rsrc_rva = 0x1000, raw = 0x200;
+    // The resource section.
+    std::string rsrc;
+    auto directory = [&](uint32_t id, uint32_t offset) {
+      rsrc += std::string(12, '\0');
+      Put16(rsrc, 0);
+      Put16(rsrc, 1);
+      Put32(rsrc, id);
+      Put32(rsrc, offset);
+    };
+    directory(16, 0x80000018);      // at 0x00: type RT_VERSION
+    directory(1, 0x80000030);       // at 0x18: name 1
+    directory(0x0411, 0x48);        // at 0x30: language, a leaf
+    const std::string block = VersionBlock();
+    Put32(rsrc, rsrc_rva + 0x58);   // at 0x48: the data entry
+    Put32(rsrc, static_cast<uint32_t>(block.size()));
+    Put32(rsrc, 0);
+    Put32(rsrc, 0);
+    rsrc += block;  // at 0x58
+
+    std::string b = "MZ";
+    b.resize(0x3C, '\0');
+    Put32(b, 0x40);
+    b += std::string("PE\0\0", 4);
+    const uint16_t optional_size = pe32_plus ? 240 : 224;
+    Put16(b, pe32_plus ? 0x8664 : 0x14C);
+    Put16(b, 1);  // one section
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, 0);
+    Put16(b, optional_size);
+    Put16(b, 0x0102);
+    const size_t optional_at = b.size();
+    b.resize(optional_at + optional_size, '\0');
+    b[optional_at] = 0x0B, b[optional_at + 1] = pe32_plus ? 0x02 : 0x01;
+    const size_t count_at = pe32_plus ? 108 : 92, dirs_at = pe32_plus ? 112 : 96;
+    Set32(b, optional_at + count_at, 16);
+    if (with_version) {
+      Set32(b, optional_at + dirs_at + 16, rsrc_rva);
+      Set32(b, optional_at + dirs_at + 20, static_cast<uint32_t>(rsrc.size()));
+    }
+    // The section header.
+    std::string section = ".rsrc";
+    section.resize(8, '\0');
+    Put32(section, static_cast<uint32_t>(rsrc.size()));
+    Put32(section, rsrc_rva);
+    Put32(section, static_cast<uint32_t>(rsrc.size()));
+    Put32(section, raw);
+    section.resize(40, '\0');
+    b += section;
+    b.resize(raw, '\0');
+    b += rsrc;
+    return b;
+  }
+};
+
+/// A scratch world for one test, with the installer's state fresh:
+///   temp\      the temporary folder (GetTempPathA)
+///   bin\       the installer's own folder (install.exe lives there)
+///   host\      the host application's folder (the registry's InstallPath)
+///   programs\  the Start-menu Programs folder
+class InstallerTest : public ::testing::Test {
+ protected:
+  InstallerTest()
+      : system(platform::Current().system),
+        services({nullptr, &registry, &ui, &shell, &system}) {
+    scratch.Write("temp/.keep", "");
+    scratch.Write("bin/.keep", "");
+    scratch.Write("host/.keep", "");
+    scratch.Write("programs/.keep", "");
+    system.temp_path = scratch.Path("temp/");
+    system.program_path = scratch.Path("bin/install.exe");
+    system.windows_directory = "C:\\windows";
+    system.tick_count = 4242;
+    registry.install_path = scratch.Path("host/");
+    shell.programs = scratch.Path("programs");
+    Reset();
+    previous_front = SetFrontEnd(&front);
+  }
+  ~InstallerTest() override {
+    SetFrontEnd(previous_front);
+    Reset();
+  }
+
+  static void Reset() {
+    ResetInstallerState();
+    DialogSequence.fill(TDialogEntry{});
+    LicenceText.reset();
+    SetMessageOwner(0);
+    SelectProfile("", "");
+    IniForgetFiles();
+  }
+
+  /// A further run in the same test: fresh state, boxes and front end, and a
+  /// working folder of its own.
+  void NextRun() {
+    Reset();
+    ui.shown.clear();
+    front = FakeFrontEnd();
+    ++*system.tick_count;
+  }
+
+  /// The working folder of the run, with the tick count it sees.
+  std::string WorkRel(const std::string& rel = "") const {
+    return "temp/$$TMP$$" + std::to_string(*system.tick_count) + "/" + rel;
+  }
+  std::string WorkDir() const { return scratch.Path(WorkRel()); }
+
+  /// Writes the package and sets the command line: self-extracting (the
+  /// package is the installer) or archive mode (install.exe <package>).
+  void UsePackage(const PackageSpec& spec, bool archive_mode = false,
+                  const std::string& first_arg = "") {
+    if (archive_mode) {
+      scratch.Write("dl/package.exe", spec.Bytes());
+      scratch.Write("bin/install.exe", kStub);
+      Arguments = {scratch.Path("bin/install.exe")};
+      if (!first_arg.empty()) Arguments.push_back(first_arg);
+      Arguments.push_back(scratch.Path("dl/package.exe"));
+    } else {
+      scratch.Write("bin/install.exe", spec.Bytes());
+      Arguments = {scratch.Path("bin/install.exe")};
+      if (!first_arg.empty()) Arguments.push_back(first_arg);
+    }
+  }
+
+  /// The texts of every message box shown so far.
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> texts;
+    for (const auto& m : ui.shown) texts.push_back(m.text);
+    return texts;
+  }
+
+  testing_support::ScratchDir scratch;
+  platform::testing::ScriptedSystem system;
+  FakeRegistry registry;
+  platform::testing::RecordingUserInterface ui;
+  FakeShell shell;
+  platform::ScopedServices services;
+  FakeFrontEnd front;
+  TFrontEnd* previous_front = nullptr;
+};
+
+}  // namespace installer::testing

@@ -1,0 +1,70 @@
+#!/bin/bash
+# Pictures of install.exe's windows for the README: the confirmation, the
+# licence, the install folder, the progress and the final message, taken on
+# a Wine virtual desktop (which draws window frames and captions) inside a
+# virtual X screen, and written to docs/install-<name>.png.
+#
+#   bash scripts/screenshots.sh [win64|win32]
+#
+# The Windows test program drives the installer (InstallScreenshots in
+# installer/win32/screenshots_wintest.cc) and asks for each picture through
+# a request file; this script answers with ImageMagick's `import`. Default
+# preset: win32 where 32-bit Wine runs, else win64.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+preset=${1:-}
+if [ -z "$preset" ]; then
+  if "$root/scripts/wine-run.sh" --can-run win32 2>/dev/null; then preset=win32; else preset=win64; fi
+fi
+case $preset in
+  win32) loader=/usr/lib/wine/wine arch=win32 ;;
+  win64) loader=/usr/lib/wine/wine64 arch=win64 ;;
+  *) echo "usage: $0 [win64|win32]" >&2; exit 2 ;;
+esac
+command -v import >/dev/null || { echo "screenshots.sh: ImageMagick's import is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j2 --target orvela_wintests
+
+build=$root/build/$preset
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvela-shots.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/requests" "$root/docs"
+
+export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEARCH=$arch
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+export WINEPREFIX=$work/prefix
+export ORVELA_SHOTS_DIR=$work/requests ORVELA_DOCS=$root/docs ORVELA_LOADER=$loader
+export ORVELA_TESTS_EXE=$build/wintests/orvela_wintests.exe
+
+# Inside the X session: a fresh prefix, the program on a virtual desktop of
+# the screen's size, and a loop that answers each request with a picture.
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -u
+  "$ORVELA_LOADER" wineboot --init >/dev/null 2>&1
+  "$ORVELA_LOADER" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
+  wineserver --wait
+  "$ORVELA_LOADER" explorer /desktop=shots,1024x768 "$ORVELA_TESTS_EXE" \
+      --gtest_filter=InstallScreenshots.* >"$ORVELA_SHOTS_DIR/../run.log" 2>&1 &
+  runner=$!
+  log=$ORVELA_SHOTS_DIR/../run.log
+  # The desktop may outlive the program: the run ends with its last line.
+  while kill -0 $runner 2>/dev/null && ! grep -q "tests\? from .* ran\." "$log"; do
+    for request in "$ORVELA_SHOTS_DIR"/*.request; do
+      [ -e "$request" ] || continue
+      name=$(basename "$request" .request)
+      rm -f "$request"
+      # The whole screen, cut down to the windows on it.
+      import -window root "$ORVELA_SHOTS_DIR/$name.png"
+      convert "$ORVELA_SHOTS_DIR/$name.png" -trim +repage "$ORVELA_DOCS/install-$name.png"
+      : >"$ORVELA_SHOTS_DIR/$name.done"
+    done
+    sleep 0.1
+  done
+  wineserver --kill 2>/dev/null
+  wait $runner
+  grep -q "^\[  PASSED  \] 1 test" "$log"
+' || { cat "$work/run.log" >&2; echo "screenshots.sh: the walk through the windows failed" >&2; exit 1; }
+grep -E "^\[  (PASSED|FAILED|SKIPPED) " "$work/run.log" || true
+ls -l "$root"/docs/install-*.png
