@@ -4,8 +4,10 @@
 //
 // removes that character by the same rules as the dialog, with no window and
 // nobody asked. Every message goes to standard error and is appended to the
-// log <temporary folder>OrvelaUninstall.log (code page 932, CR LF). After the
-// last character the shortcut and the uninstaller go as after the dialog.
+// log <temporary folder>OrvelaUninstall.log (code page 932, CR LF), framed by
+// a first line "dropfig -s <Vendor>-<Type>" and a last line "exit code <n>".
+// After the last character the shortcut and the uninstaller go as after the
+// dialog.
 #pragma once
 
 #include <functional>
@@ -34,15 +36,17 @@ Invocation ParseArguments(const std::vector<std::string>& args, bool folder_allo
 std::string SilentLogPath();
 
 /// A message box that asks nobody: each box becomes one line,
-/// "<caption>: <text>" (its line breaks made blanks), handed to `sink` (for
-/// standard error) and appended to the log; the answer is the box's first
-/// button.
+/// "[caption] text" (its line breaks made blanks), handed to `sink` (for
+/// standard error) and appended to the log, as the silent install writes
+/// its own; the answer is the box's first button.
 class SilentUserInterface : public platform::UserInterface {
  public:
   SilentUserInterface(std::string log_path, std::function<void(std::string_view)> sink)
       : log_path_(std::move(log_path)), sink_(std::move(sink)) {}
   int ShowMessage(platform::WindowHandle owner, std::string_view text, std::string_view caption,
                   unsigned flags) override;
+  /// Writes one line of the program's own (the run's first and last).
+  void Note(std::string_view line);
 
  private:
   std::string log_path_;

@@ -67,7 +67,7 @@ TEST_F(SilentRemoveTest, RemovesTheNamedCharacterOnly) {
   EXPECT_TRUE(Exists("Host/AB/T1/f.txt"));
   EXPECT_FALSE(Exists("Host/dropfig.bat"));  // a character is left
   EXPECT_TRUE(ui_.shown.empty());            // nobody was asked
-  const std::string removed = std::string(myutils::texts::kConfirmCaption) + ": " + texts::kRemoved;
+  const std::string removed = "[" + std::string(myutils::texts::kConfirmCaption) + "] " + texts::kRemoved;
   EXPECT_EQ(lines_, (std::vector<std::string>{removed}));
   EXPECT_EQ(scratch_.Read("uninstall.log"), removed + "\r\n");
 
@@ -75,6 +75,13 @@ TEST_F(SilentRemoveTest, RemovesTheNamedCharacterOnly) {
   EXPECT_EQ(Remove("AB-T1"), 0);
   EXPECT_FALSE(Exists("Host/AB"));
   EXPECT_TRUE(Exists("Host/dropfig.bat"));
+}
+
+TEST_F(SilentRemoveTest, NotesGoToTheSinkAndTheLogAlike) {
+  silent_.Note("dropfig -s AB-CD-01");
+  silent_.Note("exit code 0");
+  EXPECT_EQ(lines_, (std::vector<std::string>{"dropfig -s AB-CD-01", "exit code 0"}));
+  EXPECT_EQ(scratch_.Read("uninstall.log"), "dropfig -s AB-CD-01\r\nexit code 0\r\n");
 }
 
 TEST_F(SilentRemoveTest, FailuresExitWithOneAndAreLogged) {
@@ -96,7 +103,7 @@ TEST_F(SilentRemoveTest, FailuresExitWithOneAndAreLogged) {
     EXPECT_EQ(Remove("AB-CD-01"), 1);
   }
   EXPECT_TRUE(Exists("Host/AB/CD-01/uinstall.ini"));
-  const std::string error = std::string(myutils::texts::kErrorCaption) + ": ";
+  const std::string error = "[" + std::string(myutils::texts::kErrorCaption) + "] ";
   auto flat = [](std::string text) {
     for (char& c : text)
       if (c == '\r' || c == '\n') c = ' ';

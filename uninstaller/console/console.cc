@@ -148,7 +148,10 @@ int RunConsole(const std::vector<std::string>& args, FILE* in, FILE* out) {
                                      std::string(line) + "\n");
                                });
     platform::ScopedServices quiet({nullptr, nullptr, &silent, nullptr, nullptr});
-    return SilentRemove(*character, folder);
+    silent.Note("dropfig -s " + *character);
+    const int code = SilentRemove(*character, folder);
+    silent.Note(std::string("exit code ").append(IntToDec(code)));
+    return code;
   }
   return UninstallerMain([&] { RunConsoleDialog(folder, in, out); });
 }

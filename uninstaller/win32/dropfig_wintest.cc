@@ -5,6 +5,7 @@
 // the host stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,9 @@
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/ui_driver.h"
 #include "platform/win32/windows_support.h"
+#ifdef ORVELA_INSTALL_EXE
+#include "tools/build.h"
+#endif
 
 namespace {
 
@@ -300,6 +304,67 @@ TEST_F(DropfigTest, SilentRemovalNeedsNobody) {
   }, std::chrono::seconds(60)));
   EXPECT_TRUE(std::filesystem::is_empty(host_));
 }
+
+#ifdef ORVELA_INSTALL_EXE
+/// Every path below a folder, relative to it, sorted.
+std::vector<std::wstring> Listing(const std::wstring& folder) {
+  std::vector<std::wstring> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    paths.push_back(entry.path().wstring().substr(folder.size()));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST_F(DropfigTest, InstallThenRemoveLeavesTheInstallFolderAsBefore) {
+  using platform::win32::FromWide;
+  using platform::win32::kShiftJis;
+  const std::wstring install = scratch_.WidePath(L"Orvela\\");
+  std::filesystem::create_directories(install + L"plugins");
+  ASSERT_TRUE(wintest::WriteFileWide(install + L"OrvelaDesk.ini", "[host]\r\n"));
+  const std::vector<std::wstring> before = Listing(install);
+
+  // The package: the character's files, the setup file and this dropfig.exe.
+  const std::wstring src = scratch_.WidePath(L"src\\");
+  for (const wchar_t* rel : {L"files\\RT\\CH\\dat\\sub", L"pre"})
+    std::filesystem::create_directories(src + rel);
+  for (const wchar_t* rel : {L"files\\RT\\CH\\RT-CH.orv", L"files\\RT\\CH\\dat\\face.hp2",
+                             L"files\\RT\\CH\\dat\\sub\\voice.txt"})
+    ASSERT_TRUE(wintest::WriteFileWide(src + rel, "data"));
+  const std::string setup =
+      "[options]\r\nDefaultInstallDir=" + FromWide(install, kShiftJis) +
+      "\r\nInstallMode=0\r\nAppName=RoundTrip\r\nVendor=RT\r\nType=CH\r\nDialogs=\r\n"
+      "UninstallExeDir=($INSTALLDIR)\r\nUninstallInfoDir=($INSTALLDIR)\\RT\\CH\\\r\nVersion=1\r\n"
+      "[preextractlist]\r\nitem0=$preextractdir$\\dropfig.ex_\r\n";
+  ASSERT_TRUE(wintest::WriteFileWide(src + L"setup.ini", setup));
+  ASSERT_TRUE(CopyFileW(DropfigPath().c_str(), (src + L"pre\\dropfig.ex_").c_str(), FALSE));
+  orvpack::BuildRequest request;
+  request.stub = FromWide(ui::BuildPath(ORVELA_INSTALL_EXE), kShiftJis);
+  request.files = FromWide(src + L"files", kShiftJis);
+  request.setup = FromWide(src + L"setup.ini", kShiftJis);
+  request.pre = {FromWide(src + L"pre\\dropfig.ex_", kShiftJis)};
+  request.output = FromWide(scratch_.WidePath(L"roundtrip-setup.exe"), kShiftJis);
+  orvpack::Findings findings;
+  ASSERT_TRUE(orvpack::BuildPackage(request, findings));
+
+  auto run = [&](const std::wstring& program, const std::vector<std::wstring>& arguments) {
+    ui::Process p = ui::Process::Start(program, arguments, scratch_.WidePath());
+    std::optional<DWORD> code = p.WaitForExit(std::chrono::seconds(60));
+    return code ? static_cast<int>(*code) : -1;
+  };
+  ASSERT_EQ(run(scratch_.WidePath(L"roundtrip-setup.exe"), {L"-s"}), 0);
+  ASSERT_TRUE(Exists(install + L"RT\\CH\\uinstall.ini"));
+  ASSERT_TRUE(Exists(install + L"dropfig.exe"));
+  const std::wstring shortcut = ProgramsFolder() + L"\\" + kShortcutFolder + L"\\" + kShortcutName;
+  EXPECT_TRUE(Exists(shortcut));
+
+  ASSERT_EQ(run(install + L"dropfig.exe", {L"-s", L"RT-CH"}), 0);
+  EXPECT_TRUE(ui::WaitUntil([&] {
+    return !Exists(install + L"dropfig.exe") && !Exists(install + L"dropfig.bat");
+  }, std::chrono::seconds(60)));
+  EXPECT_EQ(Listing(install), before);
+  EXPECT_FALSE(Exists(shortcut));
+}
+#endif
 
 /// Saves the list dialog of a prepared folder as a 24-bit BMP file for the
 /// README, when ORVELA_SCREENSHOT names the file (scripts/screenshot-dropfig.sh).

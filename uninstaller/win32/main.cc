@@ -52,7 +52,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   } else if (invocation.silent) {
     uninstaller::SilentUserInterface silent(uninstaller::SilentLogPath(), WriteStandardError);
     platform::ScopedServices quiet({nullptr, nullptr, &silent, nullptr, nullptr});
+    silent.Note("dropfig -s " + invocation.character);
     code = uninstaller::SilentRemove(invocation.character, FileDirWithSlash(program));
+    silent.Note(std::string("exit code ").append(IntToDec(code)));
   } else {
     code = uninstaller::UninstallerMain([instance] {
       DialogBoxParamW(instance, MAKEINTRESOURCEW(1), nullptr, uninstaller::win32::UninstallDlgProc,
