@@ -33,6 +33,8 @@ inline constexpr uint32_t kAttrReadOnly = 0x01;
 inline constexpr uint32_t kAttrHidden = 0x02;
 inline constexpr uint32_t kAttrDirectory = 0x10;
 inline constexpr uint32_t kAttrNormal = 0x80;
+/// A symbolic link or junction (the entry itself, not what it points to).
+inline constexpr uint32_t kAttrReparsePoint = 0x400;
 
 /// A point in time as 100-ns intervals since 1601-01-01 (a Win32 FILETIME).
 struct FileTime {
@@ -106,7 +108,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual std::unique_ptr<File> Open(std::string_view path, OpenMode mode,
                                      Status* status = nullptr) = 0;
-  /// The attribute bits, or nullopt when the path does not exist.
+  /// The attribute bits, or nullopt when the path does not exist. A symbolic
+  /// link or junction has kAttrReparsePoint besides its target's folder bit.
   virtual std::optional<uint32_t> Attributes(std::string_view path) = 0;
   virtual Status SetAttributes(std::string_view path, uint32_t attributes) = 0;
   /// Creates one folder; the parent must exist.
@@ -126,8 +129,9 @@ class FileSystem {
   virtual std::optional<FileStamp> Stamp(std::string_view path) = 0;
   /// Calls visit for every entry of a folder except "." and "..", in no
   /// particular order. A name the code page cannot hold comes with '?' in
-  /// place of what it lacks, as the system's ANSI listing gives it. False
-  /// when the folder cannot be read.
+  /// place of what it lacks, as the system's ANSI listing gives it. A
+  /// symbolic link or junction comes with kAttrReparsePoint. False when the
+  /// folder cannot be read.
   virtual bool ListDirectory(std::string_view path,
                              const std::function<void(const DirEntry&)>& visit) = 0;
 };

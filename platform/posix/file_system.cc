@@ -26,6 +26,17 @@ uint32_t AttributesOf(const struct stat& st) {
   return attributes ? attributes : kAttrNormal;
 }
 
+/// The attributes of the entry at `link_st` (taken without following a link):
+/// a symbolic link has the reparse-point bit, and the folder bit when it
+/// leads to a folder (`target_st`, null when it leads nowhere), as a
+/// directory link on Windows has.
+uint32_t LinkAwareAttributes(const struct stat& link_st, const struct stat* target_st) {
+  if (!S_ISLNK(link_st.st_mode)) return AttributesOf(link_st);
+  uint32_t attributes = kAttrReparsePoint;
+  if (target_st && S_ISDIR(target_st->st_mode)) attributes |= kAttrDirectory;
+  return attributes;
+}
+
 uint64_t Nanoseconds(const timespec& t) {
   return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
 }
@@ -171,8 +182,10 @@ std::unique_ptr<File> PosixFileSystem::Open(std::string_view path, OpenMode mode
 std::optional<uint32_t> PosixFileSystem::Attributes(std::string_view path) {
   std::optional<std::string> native = NativePath(path);
   struct stat st;
-  if (!native || stat(native->c_str(), &st) != 0) return std::nullopt;
-  return AttributesOf(st);
+  if (!native || lstat(native->c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISLNK(st.st_mode)) return AttributesOf(st);
+  struct stat target;
+  return LinkAwareAttributes(st, stat(native->c_str(), &target) == 0 ? &target : nullptr);
 }
 
 Status PosixFileSystem::SetAttributes(std::string_view path, uint32_t attributes) {
@@ -280,9 +293,12 @@ bool PosixFileSystem::ListDirectory(std::string_view path,
     if (name == "." || name == "..") continue;
     struct stat st;
     uint32_t attributes = kAttrNormal;
-    if (fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 ||
-        fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-      attributes = AttributesOf(st);
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      struct stat target;
+      const bool link = S_ISLNK(st.st_mode);
+      attributes = LinkAwareAttributes(
+          st, link && fstatat(dirfd(dir), entry->d_name, &target, 0) == 0 ? &target : nullptr);
+    }
     entries.push_back({ListedName(name), attributes});
   }
   closedir(dir);

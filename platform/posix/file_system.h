@@ -3,9 +3,11 @@
 //
 // Attributes: a folder has FILE_ATTRIBUTE_DIRECTORY; an entry without its
 // owner's write bit is FILE_ATTRIBUTE_READONLY; anything else is
-// FILE_ATTRIBUTE_NORMAL. Read-only entries are refused for deletion and for
-// writing here, even when the process could (root can), as Windows refuses
-// them.
+// FILE_ATTRIBUTE_NORMAL. A symbolic link, looked at itself and not followed,
+// has FILE_ATTRIBUTE_REPARSE_POINT, plus FILE_ATTRIBUTE_DIRECTORY when it
+// leads to a folder, as a link on Windows has. Read-only entries are refused
+// for deletion and for writing here, even when the process could (root
+// can), as Windows refuses them.
 //
 // Sharing: every open takes a flock lock, shared for the sharing modes and
 // exclusive for OpenMode::ReadWriteExclusive, so an exclusive open and any

@@ -286,6 +286,31 @@ TEST_F(PosixFileSystemTest, ListDirectoryGivesCodePage932NamesAndAttributes) {
   EXPECT_FALSE(fs_.ListDirectory(scratch_.Path("missing"), [](const DirEntry&) {}));
 }
 
+TEST_F(PosixFileSystemTest, SymbolicLinksAreReparsePointsSeenByThemselves) {
+  fs::create_directory(scratch_.Native("outside"));
+  scratch_.Write("outside/target.txt", "");
+  chmod(scratch_.Native("outside/target.txt").c_str(), 0444);
+  fs::create_directory(scratch_.Native("links"));
+  fs::create_directory_symlink(scratch_.Native("outside"), scratch_.Native("links/to-folder"));
+  fs::create_symlink(scratch_.Native("outside/target.txt"), scratch_.Native("links/to-file"));
+  fs::create_symlink(scratch_.Native("nowhere"), scratch_.Native("links/dangling"));
+
+  const std::map<std::string, uint32_t> expected = {
+      {"to-folder", kAttrDirectory | kAttrReparsePoint},
+      {"to-file", kAttrReparsePoint},
+      {"dangling", kAttrReparsePoint},
+  };
+  std::map<std::string, uint32_t> listed;
+  ASSERT_TRUE(fs_.ListDirectory(scratch_.Path("links"), [&](const DirEntry& entry) {
+    listed[entry.name] = entry.attributes;
+  }));
+  EXPECT_EQ(listed, expected);
+  for (const auto& [name, attributes] : expected)
+    EXPECT_EQ(fs_.Attributes(scratch_.Path("links\\" + name)), attributes) << name;
+  // A path through the link still reaches what lies behind it.
+  EXPECT_EQ(fs_.Attributes(scratch_.Path("links\\to-folder\\target.txt")), kAttrReadOnly);
+}
+
 TEST_F(PosixFileSystemTest, ListDirectoryLetsTheVisitorDelete) {
   for (int i = 0; i < 50; ++i) scratch_.Write("many/f" + std::to_string(i), "");
   int visited = 0;

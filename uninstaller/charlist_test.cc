@@ -1,0 +1,118 @@
+// The search for records and the list items: depth, names, the .orv rule,
+// the item texts and their order, and the items' record paths.
+#include "uninstaller/charlist.h"
+
+#include "uninstaller/test_support.h"
+
+namespace uninstaller {
+namespace {
+
+using testing::Record;
+
+class CharacterListTest : public testing::UninstallerTest {};
+
+TEST_F(CharacterListTest, RecordsAreFoundExactlyTwoLevelsDownInAnyLetterCase) {
+  Record r;
+  auto at = [&](const std::string& rel, const std::string& app) {
+    r.app_name = app;
+    WriteRecord(rel, r);
+  };
+  at("Host", "level0");
+  at("Host/A", "level1");
+  at("Host/A/B", "level2");
+  at("Host/A/B/C", "level3");
+  at("Host/A/B/C/D", "level4");
+  // Upper-case name two levels down.
+  scratch_.Write("Host/X/Y/UINSTALL.INI", "[options]\r\nAppName=upper\r\nVendor=AB\r\nType=CD-01\r\n");
+  scratch_.Write("Host/X/Y/AB-CD-01.orv", "");
+  // A folder named like a record is not a record.
+  std::filesystem::create_directories(scratch_.Native("Host/P/Q/uinstall.ini"));
+  Scan();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"level2(AB-CD-01)", "upper(AB-CD-01)"}));
+  EXPECT_EQ(GetItemData(list_, kCharacterList, 0), scratch_.Path("Host/A/B/uinstall.ini"));
+  EXPECT_EQ(GetItemData(list_, kCharacterList, 1), scratch_.Path("Host/X/Y/UINSTALL.INI"));
+}
+
+TEST_F(CharacterListTest, ThirdLevelIsListedButNotEntered) {
+  WriteRecord("Host/A/B/C/D", Record{});
+  Scan();
+  EXPECT_TRUE(list_.items().empty());
+  const std::vector<std::string> expected = {
+      scratch_.Path("Host/"), scratch_.Path("Host/A/"), scratch_.Path("Host/A/B/"),
+      scratch_.Path("Host/A/B/C/")};
+  EXPECT_EQ(fs_.listed, expected);
+}
+
+TEST_F(CharacterListTest, OrvRuleAndEmptyKeys) {
+  Record removed_orv;
+  removed_orv.app_name = "gone";
+  WriteRecord("Host/AB/CD-01", removed_orv, /*orv=*/false);
+  Record empty;
+  empty.vendor = empty.type = empty.app_name = "";
+  WriteRecord("Host/E/F", empty);  // writes "-.orv"
+  ASSERT_TRUE(Exists("Host/E/F/-.orv"));
+  Scan();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"(-)"}));
+}
+
+TEST_F(CharacterListTest, ItemsAreSortedByTextWhateverTheOrderFound) {
+  const struct {
+    const char* rel;
+    const char* app;
+    const char* vendor;
+  } records[] = {
+      {"Host/Z1/T", "zeta", "Z1"},
+      {"Host/A1/T", "Alpha", "A1"},
+      {"Host/A2/T", "alpha", "A0"},
+      {"Host/M1/T", "Mu", "M1"},
+      {"Host/B9/T", "alpha", "B9"},  // same name as another: told apart by the codes
+  };
+  for (const auto& r : records) {
+    Record record;
+    record.app_name = r.app;
+    record.vendor = r.vendor;
+    record.type = "T";
+    WriteRecord(r.rel, record);
+  }
+  Scan();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"alpha(A0-T)", "Alpha(A1-T)", "alpha(B9-T)",
+                                               "Mu(M1-T)", "zeta(Z1-T)"}));
+  // Each item holds the path of its own record.
+  for (int index = 0; index < 5; ++index) {
+    SelectProfile(GetItemData(list_, kCharacterList, index), "options");
+    EXPECT_EQ(list_.GetText(kCharacterList, index),
+              ProfileReadStr("AppName", "") + "(" + ProfileReadStr("Vendor", "") + "-T)");
+  }
+}
+
+TEST_F(CharacterListTest, ItemTextIsCutTo1023Bytes) {
+  const std::string long_name(1100, 'n');
+  EXPECT_EQ(CharacterItemText(long_name, "V", "T"), long_name.substr(0, 1023));
+  EXPECT_EQ(CharacterItemText(std::string(1018, 'n'), "V", "T"), std::string(1018, 'n') + "(V-T)");
+  EXPECT_EQ(CharacterItemText(std::string(1019, 'n'), "V", "T"), std::string(1019, 'n') + "(V-T");
+}
+
+TEST_F(CharacterListTest, SelectionDeletionAndReleasedPaths) {
+  for (const char* vendor : {"A", "B", "C"}) {
+    Record record;
+    record.vendor = vendor;
+    WriteRecord(std::string("Host/") + vendor + "/T", record);
+  }
+  Scan();
+  ASSERT_EQ(GetItemCount(list_, kCharacterList), 3);
+  EXPECT_EQ(GetSelectedIndex(list_, kCharacterList), -1);  // caret, but nothing selected
+  list_.Select(1);
+  EXPECT_EQ(GetSelectedIndex(list_, kCharacterList), 1);
+  DeleteListItem(kCharacterList, 1);
+  EXPECT_EQ(GetItemCount(list_, kCharacterList), 2);
+  EXPECT_EQ(GetSelectedIndex(list_, kCharacterList), -1);
+  EXPECT_EQ(GetItemData(list_, kCharacterList, 1), scratch_.Path("Host/C/T/uinstall.ini"));
+  // Released paths leave the items without data (the sanitizers check that
+  // each copy is released exactly once).
+  FreeAllItemData();
+  EXPECT_EQ(GetItemData(list_, kCharacterList, 0), "");
+  EXPECT_EQ(GetItemCount(list_, kCharacterList), 2);
+}
+
+}  // namespace
+}  // namespace uninstaller

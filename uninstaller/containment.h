@@ -1,0 +1,44 @@
+// What keeps a removal inside the character's folders: record items that
+// would name something outside their base folder, and symbolic links or
+// junctions, which a removal never passes through.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace uninstaller {
+
+/// True when an [INSTALLEDFILE] item, appended to its base folder, could name
+/// something outside that folder: a leading "\" or "/", a colon anywhere (a
+/// drive letter, a stream name), or a component made of two or more dots
+/// (and blanks, which Windows drops from the end of a name). Separators are
+/// found by the Shift-JIS character walk.
+bool ItemLeavesBase(std::string_view item);
+
+/// True when the entry at path is a symbolic link or junction itself.
+bool IsLink(std::string_view path);
+
+/// Answers, for folders below one base folder, whether they are reached from
+/// it without passing a symbolic link or junction. Remembers the folders it
+/// found plain, so a removal of many files asks the system once per folder.
+class LinkGuard {
+ public:
+  /// base: the base folder, with its trailing backslash.
+  explicit LinkGuard(std::string base) : base_(std::move(base)) {}
+
+  /// True when neither `folder` (a full path without a trailing backslash)
+  /// nor any folder between the base folder and it is a link. The base
+  /// folder itself is not examined: a base reached through a link is where
+  /// the character was installed. A folder not below the base folder is
+  /// judged by itself alone.
+  bool Plain(std::string_view folder);
+
+ private:
+  bool PlainStep(const std::string& folder);
+
+  std::string base_;
+  std::unordered_set<std::string> plain_;
+};
+
+}  // namespace uninstaller

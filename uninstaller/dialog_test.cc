@@ -1,0 +1,113 @@
+// The list dialog's decisions, message by message, with the dialog in memory.
+#include "uninstaller/dialog.h"
+
+#include "uninstaller/test_support.h"
+#include "uninstaller/texts.h"
+#include "uninstaller/uninstmain.h"
+
+namespace uninstaller {
+namespace {
+
+using testing::Record;
+
+class DialogTest : public testing::UninstallerTest {
+ protected:
+  void Open() { OnInitDialog(list_, scratch_.Path("Host/dropfig.exe")); }
+};
+
+TEST_F(DialogTest, OnlyTheExitButtonAndTheCloseCommandEndTheDialog) {
+  Open();
+  const struct {
+    int id, notification;
+    bool handled;
+  } commands[] = {
+      {kCharacterList, 1, true},  // selection change
+      {kCharacterList, 2, true},  // double click
+      {2, 0, false},              // Escape
+      {1, 0, false},              // IDOK
+      {999, 0, false},
+  };
+  for (const auto& c : commands) {
+    EXPECT_EQ(OnCommand(list_, c.id, c.notification), c.handled) << c.id;
+    EXPECT_EQ(list_.ended_with, -1) << c.id;
+  }
+  EXPECT_FALSE(OnSysCommand(list_, /*close_command=*/false));
+  EXPECT_EQ(list_.ended_with, -1);
+  EXPECT_TRUE(OnSysCommand(list_, /*close_command=*/true));
+  EXPECT_EQ(list_.ended_with, kDialogCancelled);
+  list_.ended_with = -1;
+  EXPECT_TRUE(OnCommand(list_, kExitButton, 0));
+  EXPECT_EQ(list_.ended_with, kDialogCancelled);
+  EXPECT_FALSE(Exists("Host/dropfig.bat"));
+}
+
+TEST_F(DialogTest, UninstallWithoutSelectionDoesNothing) {
+  WriteRecord("Host/AB/CD-01", Record{});
+  Open();
+  ASSERT_EQ(list_.GetCount(kCharacterList), 1);
+  EXPECT_TRUE(OnCommand(list_, kUninstallButton, 0));
+  EXPECT_EQ(list_.GetCount(kCharacterList), 1);
+  EXPECT_EQ(list_.ended_with, -1);
+  EXPECT_TRUE(host_.received.empty());
+}
+
+TEST_F(DialogTest, EmptyListGoesStraightToSelfDeletion) {
+  scratch_.Write("Host/dropfig.exe", "exe");
+  Open();
+  EXPECT_TRUE(OnCommand(list_, kUninstallButton, 0));
+  EXPECT_EQ(list_.ended_with, kDialogAccepted);
+  EXPECT_TRUE(Exists("Host/dropfig.bat"));
+  EXPECT_TRUE(host_.received.empty());
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+TEST_F(DialogTest, RemovingTheLastCharacterEndsWithSelfDeletion) {
+  for (const char* vendor : {"A", "B"}) {
+    Record r;
+    r.vendor = vendor;
+    r.items = {std::string(vendor) + "\\CD-01\\" + vendor + "-CD-01.orv"};
+    WriteRecord(std::string("Host/") + vendor + "/CD-01", r);
+  }
+  Open();
+  list_.Select(1);
+  OnCommand(list_, kUninstallButton, 0);
+  EXPECT_EQ(list_.GetCount(kCharacterList), 1);
+  EXPECT_EQ(list_.ended_with, -1);
+  EXPECT_FALSE(Exists("Host/dropfig.bat"));
+  EXPECT_FALSE(Exists("Host/B"));
+
+  list_.Select(0);
+  OnCommand(list_, kUninstallButton, 0);
+  EXPECT_EQ(list_.ended_with, kDialogAccepted);
+  EXPECT_TRUE(Exists("Host/dropfig.bat"));
+  EXPECT_FALSE(Exists("Host/A"));
+  OnDestroy(list_);
+  EXPECT_EQ(ListDialog, nullptr);
+}
+
+TEST_F(DialogTest, DestroyReleasesEveryItemsPath) {
+  WriteRecord("Host/AB/CD-01", Record{});
+  Open();
+  OnDestroy(list_);
+  EXPECT_EQ(list_.GetItemData(kCharacterList, 0), 0u);
+  EXPECT_EQ(list_.ended_with, 0);
+}
+
+TEST_F(DialogTest, SecondInstanceIsRefusedWithoutADialog) {
+  bool existed = true;
+  auto held = platform::Current().system->CreateNamedMutex(kUninstallerMutex, &existed);
+  ASSERT_TRUE(held);
+  ASSERT_FALSE(existed);
+  bool shown = false;
+  EXPECT_EQ(UninstallerMain([&] { shown = true; }), 0);
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(ui_.shown.size(), 1u);
+  EXPECT_EQ(ui_.shown[0].text, texts::kAlreadyRunning);
+  EXPECT_EQ(ui_.shown[0].owner, 0u);
+  held.reset();
+  EXPECT_EQ(UninstallerMain([&] { shown = true; }), 0);
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace
+}  // namespace uninstaller

@@ -1,0 +1,342 @@
+// The removal of one character, on a real scratch install folder.
+#include "uninstaller/removal.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "uninstaller/containment.h"
+#include "uninstaller/test_support.h"
+#include "uninstaller/texts.h"
+
+namespace uninstaller {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Status;
+using platform::testing::Op;
+using testing::HostMessage;
+using testing::Record;
+
+class RemovalTest : public testing::UninstallerTest {
+ protected:
+  /// Writes the record at Host/V/T, lists it and selects it.
+  void Install(const Record& record) {
+    WriteRecord("Host/" + record.vendor + "/" + record.type, record);
+    Scan();
+    ASSERT_EQ(list_.GetCount(kCharacterList), 1);
+    list_.Select(0);
+  }
+  /// The file-system calls made so far of one kind, the scratch folder cut
+  /// from their paths.
+  std::vector<std::string> Calls() const {
+    const std::string root = scratch_.Path();
+    std::vector<std::string> calls;
+    for (std::string call : fs_.calls) {
+      if (size_t at = call.find(root); at != std::string::npos) call.erase(at, root.size());
+      calls.push_back(call);
+    }
+    return calls;
+  }
+  /// Where the last such call stands among them.
+  size_t LastPosition(const std::string& call) const {
+    std::vector<std::string> calls = Calls();
+    auto at = std::find(calls.rbegin(), calls.rend(), call);
+    return at == calls.rend() ? calls.size() : calls.size() - 1 - (at - calls.rbegin());
+  }
+  void ExpectRemovedMessages(const Record& r) {
+    EXPECT_EQ(host_.received,
+              (std::vector<HostMessage>{{WM_CHARACTER_RUNNING, r.vendor, r.type},
+                                        {WM_CHARACTER_UNINSTALLED, r.vendor, r.type}}));
+    ASSERT_FALSE(ui_.shown.empty());
+    EXPECT_EQ(ui_.shown.back().text, texts::kRemoved);
+    EXPECT_EQ(ui_.shown.back().flags, platform::kMbOk | platform::kMbIconInformation);
+  }
+};
+
+TEST(BaseFolderTest, VersionZeroMeansTheRecordFoldersParentAnythingElseItsGrandparent) {
+  const std::string record = "C:\\Apps\\Host\\V\\T\\uinstall.ini";
+  const struct {
+    const char* version;
+    const char* base;
+  } cases[] = {
+      {"0", "C:\\Apps\\Host\\V\\"},   {"1", "C:\\Apps\\Host\\"}, {"00", "C:\\Apps\\Host\\"},
+      {"", "C:\\Apps\\Host\\"},       {" 0", "C:\\Apps\\Host\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BaseFolderOf(record, c.version), c.base) << c.version;
+}
+
+TEST_F(RemovalTest, ItemsResolveAgainstTheBaseFolderOfTheVersion) {
+  const struct {
+    const char* version;
+    const char* deleted;
+    const char* kept;
+  } cases[] = {
+      {"0", "Host/V/f.txt", "Host/f.txt"},
+      {"<none>", "Host/V/f.txt", "Host/f.txt"},
+      {"1", "Host/f.txt", "Host/V/f.txt"},
+      {"00", "Host/f.txt", "Host/V/f.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    scratch_.Write("Host/f.txt", "");
+    scratch_.Write("Host/V/f.txt", "");
+    Record r;
+    r.vendor = "V";
+    r.type = "T";
+    r.version = c.version;
+    r.items = {"f.txt"};
+    Install(r);
+    EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+    EXPECT_FALSE(Exists(c.deleted));
+    EXPECT_TRUE(Exists(c.kept));
+    fs::remove_all(scratch_.Native("Host"));
+  }
+}
+
+TEST_F(RemovalTest, EmptyInstalledFileSectionStillCompletesTheRemoval) {
+  Record r;  // Version 1, no items
+  scratch_.Write("Host/AB/CD-01/dat/old.exa", "");
+  scratch_.Write("Host/AB/CD-01/dat/keep.txt", "");
+  Install(r);
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_FALSE(Exists("Host/AB/CD-01/uinstall.ini"));
+  EXPECT_FALSE(Exists("Host/AB/CD-01/dat/old.exa"));
+  EXPECT_TRUE(Exists("Host/AB/CD-01/dat/keep.txt"));
+  EXPECT_EQ(list_.GetCount(kCharacterList), 0);
+  ExpectRemovedMessages(r);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{texts::kRemoved}));
+}
+
+TEST_F(RemovalTest, EverythingListedGoesWithTheEmptiedFolders) {
+  Record r;
+  r.items = {"AB\\CD-01\\AB-CD-01.orv", "AB\\CD-01\\dat\\", "AB\\CD-01\\dat\\a.hp2",
+             "AB\\CD-01\\dat\\a.hp2",  // listed twice: passed over the second time
+             "AB\\CD-01\\dat\\sub\\b.txt"};
+  scratch_.Write("Host/AB/CD-01/dat/a.hp2", "");
+  scratch_.Write("Host/AB/CD-01/dat/sub/b.txt", "");
+  scratch_.Write("Host/other.txt", "");
+  Install(r);
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_FALSE(Exists("Host/AB"));
+  EXPECT_TRUE(Exists("Host/other.txt"));
+  const std::vector<std::string> calls = Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Unlink Host\\AB\\CD-01\\dat\\a.hp2"), 1);
+  ExpectRemovedMessages(r);
+  EXPECT_EQ(Shown().size(), 1u);
+}
+
+TEST_F(RemovalTest, FoldersGoInTheOrderOfTheExample) {
+  // Version 0: the base folder is V, the record folder V\T.
+  Record r;
+  r.vendor = "V";
+  r.type = "T";
+  r.version = "0";
+  r.items = {"T\\V-T.orv", "T\\dat\\", "T\\dat\\x.hp2"};
+  scratch_.Write("Host/V/T/dat/x.hp2", "");
+  Install(r);
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+
+  const size_t x_deleted = LastPosition("Unlink Host\\V\\T\\dat\\x.hp2");
+  const size_t dat_removed = LastPosition("RemoveEmptyDirectory Host\\V\\T\\dat\\");
+  const size_t record_deleted = LastPosition("Unlink Host\\V\\T\\uinstall.ini");
+  const size_t t_removed = LastPosition("RemoveEmptyDirectory Host\\V\\T");
+  const size_t base_removed = LastPosition("RemoveEmptyDirectory Host\\V");
+  const size_t end = Calls().size();
+  // dat right after x.hp2, in the loop (an attempt before, while x.hp2 was
+  // still in it, failed); T after the record; the base last.
+  EXPECT_EQ(dat_removed, x_deleted + 1);
+  EXPECT_LT(dat_removed, record_deleted);
+  EXPECT_LT(record_deleted, t_removed);
+  EXPECT_LT(t_removed, base_removed);
+  EXPECT_NE(base_removed, end);
+  EXPECT_FALSE(Exists("Host/V"));
+  EXPECT_TRUE(Exists("Host"));
+}
+
+TEST_F(RemovalTest, OneLockedFileKeepsTheCharacterUntilASecondAttempt) {
+  Record r;
+  r.items = {"AB\\CD-01\\AB-CD-01.orv"};
+  for (int n = 0; n < 6; ++n) {
+    r.items.push_back("AB\\CD-01\\f" + std::to_string(n) + ".txt");
+    scratch_.Write("Host/AB/CD-01/f" + std::to_string(n) + ".txt", "");
+  }
+  Install(r);
+  const std::string locked = scratch_.Path("Host/AB/CD-01/f2.txt");
+  // Refused twice: before and after its attributes are cleared.
+  fs_.Fail(Op::Unlink, locked, Status::AccessDenied, 2);
+
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Incomplete);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{locked + texts::kDeleteFailed}));
+  EXPECT_EQ(ui_.shown[0].flags, platform::kMbOk | platform::kMbIconError);
+  for (int n : {0, 1, 3, 4, 5}) EXPECT_FALSE(Exists("Host/AB/CD-01/f" + std::to_string(n) + ".txt"));
+  EXPECT_TRUE(Exists("Host/AB/CD-01/f2.txt"));
+  EXPECT_TRUE(Exists("Host/AB/CD-01/uinstall.ini"));
+  EXPECT_EQ(list_.GetCount(kCharacterList), 1);
+  EXPECT_EQ(host_.received, (std::vector<HostMessage>{{WM_CHARACTER_RUNNING, "AB", "CD-01"}}));
+
+  // The lock is gone: the second attempt passes over what is gone already.
+  ui_.shown.clear();
+  host_.received.clear();
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_FALSE(Exists("Host/AB"));
+  ExpectRemovedMessages(r);
+  EXPECT_EQ(Shown().size(), 1u);
+}
+
+TEST_F(RemovalTest, RunningCharacterIsLeftUntouched) {
+  Record r;
+  r.items = {"AB\\CD-01\\f.txt"};
+  scratch_.Write("Host/AB/CD-01/f.txt", "");
+  scratch_.Write("Host/AB/CD-01/dat/x.exa", "");
+  Install(r);
+  host_.running = {"AB-CD-01"};
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Running);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{std::string("Sample(AB-CD-01)") +
+                                               texts::kCharacterRunning}));
+  EXPECT_TRUE(Exists("Host/AB/CD-01/f.txt"));
+  EXPECT_TRUE(Exists("Host/AB/CD-01/dat/x.exa"));
+  EXPECT_TRUE(Exists("Host/AB/CD-01/uinstall.ini"));
+  EXPECT_EQ(list_.GetCount(kCharacterList), 1);
+  EXPECT_EQ(host_.received.size(), 1u);
+}
+
+TEST_F(RemovalTest, ExaFilesGoAtAnyDepthWhileEverythingElseStays) {
+  Record r;
+  scratch_.Write("Host/AB/CD-01/dat/top.EXA", "");
+  scratch_.Write("Host/AB/CD-01/dat/sub/x.exa", "");
+  scratch_.Write("Host/AB/CD-01/dat/sub/y.txt", "");
+  scratch_.Write("Host/AB/CD-01/dat/sub/deeper/z.exa", "");
+  scratch_.Write("Host/AB/CD-01/dat/sub/x.exa.bak", "");
+  scratch_.Write("Host/AB/CD-01/other/w.exa", "");  // not in the data folder
+  chmod(scratch_.Native("Host/AB/CD-01/dat/sub/x.exa").c_str(), 0444);
+  chmod(scratch_.Native("Host/AB/CD-01/dat/sub/y.txt").c_str(), 0444);
+  chmod(scratch_.Native("Host/AB/CD-01/dat/sub").c_str(), 0555);
+  Install(r);
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  for (const char* gone : {"dat/top.EXA", "dat/sub/x.exa", "dat/sub/deeper/z.exa"})
+    EXPECT_FALSE(Exists(std::string("Host/AB/CD-01/") + gone)) << gone;
+  for (const char* kept : {"dat/sub/y.txt", "dat/sub/x.exa.bak", "dat/sub/deeper", "other/w.exa"})
+    EXPECT_TRUE(Exists(std::string("Host/AB/CD-01/") + kept)) << kept;
+  // Every entry met lost its read-only attribute.
+  EXPECT_EQ(IsDirectory(scratch_.Path("Host/AB/CD-01/dat/sub")), true);
+  EXPECT_EQ(*fs_.Attributes(scratch_.Path("Host/AB/CD-01/dat/sub")) & platform::kAttrReadOnly, 0u);
+  EXPECT_EQ(*fs_.Attributes(scratch_.Path("Host/AB/CD-01/dat/sub/y.txt")), platform::kAttrNormal);
+}
+
+TEST_F(RemovalTest, MoreThan300FoldersAreAllTried) {
+  Record r;
+  r.items = {"AB\\CD-01\\AB-CD-01.orv"};
+  for (int n = 0; n < 401; ++n) {
+    const std::string folder = "AB/CD-01/d" + std::to_string(n);
+    r.items.push_back("AB\\CD-01\\d" + std::to_string(n) + "\\f.txt");
+    scratch_.Write("Host/" + folder + "/f.txt", "");
+  }
+  Install(r);
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_EQ(FolderListCount(), 402u);  // and the record's own folder
+  EXPECT_EQ(FolderListCapacity(), 500u);  // 300, then 400 at 300 and 500 at 400
+  EXPECT_FALSE(Exists("Host/AB"));
+}
+
+TEST_F(RemovalTest, FolderListKeepsFirstAppearancesByteForByte) {
+  InitFolderList();
+  for (const char* path : {"C:\\a\\x", "C:\\b\\y", "C:\\a\\z", "C:\\A\\x", "C:\\b\\"})
+    AddFolder(path);
+  EXPECT_EQ(FolderListCount(), 3u);  // C:\a, C:\b, C:\A
+  EXPECT_EQ(FolderListCapacity(), 300u);
+}
+
+TEST(ItemLeavesBaseTest, NamesThatLeadOutOfTheBaseFolder) {
+  const struct {
+    const char* item;
+    bool leaves;
+  } cases[] = {
+      {"AB\\CD\\file.txt", false},
+      {"AB\\CD\\dat\\", false},
+      {"a..b\\c.txt", false},
+      {".\\x", false},
+      {"\x95\x5c\\x.txt", false},        // 表: its second byte is a backslash
+      {"\x95\x5c..\\x.txt", false},
+      {"..\\outside.txt", true},
+      {"AB\\..\\..\\outside.txt", true},
+      {"AB/../../outside.txt", true},
+      {"AB\\..", true},
+      {"AB\\...\\x", true},
+      {"AB\\.. \\x", true},
+      {"\\Windows\\x.dll", true},
+      {"/etc/passwd", true},
+      {"\\\\server\\share\\x", true},
+      {"C:\\Windows\\x.dll", true},
+      {"C:x.dll", true},
+      {"AB\\file.txt:stream", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ItemLeavesBase(c.item), c.leaves) << c.item;
+}
+
+TEST_F(RemovalTest, ItemsLeadingOutAreNamedAndLeftWhileTheRestGoes) {
+  scratch_.Write("outside.txt", "keep");
+  scratch_.Write("Host/outside.txt", "keep");
+  scratch_.Write("Host/AB/CD-01/f.txt", "");
+  Record r;
+  r.items = {"..\\outside.txt", "AB\\..\\..\\outside.txt", "\\outside.txt", "C:outside.txt",
+             "AB\\CD-01\\f.txt", "AB\\CD-01\\AB-CD-01.orv"};
+  Install(r);
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  const std::string base = scratch_.Path("Host/");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{
+                         base + "..\\outside.txt" + texts::kOutsideRefused,
+                         base + "AB\\..\\..\\outside.txt" + texts::kOutsideRefused,
+                         base + "\\outside.txt" + texts::kOutsideRefused,
+                         base + "C:outside.txt" + texts::kOutsideRefused,
+                         texts::kRemoved,
+                     }));
+  EXPECT_EQ(scratch_.Read("outside.txt"), "keep");
+  EXPECT_EQ(scratch_.Read("Host/outside.txt"), "keep");
+  EXPECT_FALSE(Exists("Host/AB"));
+}
+
+TEST_F(RemovalTest, LinksOutOfTheCharactersFoldersAreNeverFollowed) {
+  scratch_.Write("elsewhere/keep.exa", "keep");
+  scratch_.Write("elsewhere/f.txt", "keep");
+  scratch_.Write("elsewhere/ro.exa", "keep");
+  chmod(scratch_.Native("elsewhere/ro.exa").c_str(), 0444);
+  fs::create_directories(scratch_.Native("elsewhere/empty"));
+  scratch_.Write("Host/AB/CD-01/dat/own.exa", "");
+  fs::create_directory_symlink(scratch_.Native("elsewhere"),
+                               scratch_.Native("Host/AB/CD-01/dat/link"));
+  fs::create_symlink(scratch_.Native("elsewhere/keep.exa"),
+                     scratch_.Native("Host/AB/CD-01/dat/file-link.exa"));
+  fs::create_directory_symlink(scratch_.Native("elsewhere"), scratch_.Native("Host/AB/CD-01/via"));
+  Record r;
+  r.items = {"AB\\CD-01\\via\\f.txt", "AB\\CD-01\\via\\empty\\", "AB\\CD-01\\dat\\link\\"};
+  Install(r);
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+
+  const std::string base = scratch_.Path("Host/");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{
+                         base + "AB\\CD-01\\via\\f.txt" + texts::kOutsideRefused,
+                         base + "AB\\CD-01\\via\\empty\\" + texts::kOutsideRefused,
+                         base + "AB\\CD-01\\dat\\link\\" + texts::kOutsideRefused,
+                         texts::kRemoved,
+                     }));
+  EXPECT_FALSE(Exists("Host/AB/CD-01/dat/own.exa"));
+  for (const char* kept : {"elsewhere/keep.exa", "elsewhere/f.txt", "elsewhere/ro.exa",
+                           "elsewhere/empty", "Host/AB/CD-01/dat/link", "Host/AB/CD-01/via"})
+    EXPECT_TRUE(Exists(kept)) << kept;
+  // Not even an attribute changed behind a link.
+  EXPECT_EQ(*fs_.Attributes(scratch_.Path("elsewhere/ro.exa")) & platform::kAttrReadOnly,
+            platform::kAttrReadOnly);
+}
+
+TEST_F(RemovalTest, LinkedDataFolderIsNotSwept) {
+  scratch_.Write("elsewhere/keep.exa", "keep");
+  fs::create_directories(scratch_.Native("Host/AB/CD-01"));
+  fs::create_directory_symlink(scratch_.Native("elsewhere"), scratch_.Native("Host/AB/CD-01/dat"));
+  Install(Record{});
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_TRUE(Exists("elsewhere/keep.exa"));
+}
+
+}  // namespace
+}  // namespace uninstaller

@@ -1,0 +1,53 @@
+// The uninstaller's way out once no character is left: its Start-menu
+// shortcut goes, and then its own file.
+//
+// The Windows program cannot delete its own file while it runs, so it writes
+// a batch file beside itself and starts it hidden before it ends. The batch
+// file tries to delete the program, waiting a second between attempts for it
+// to end (a bounded number of times), and then deletes itself. Both files are
+// named by quoted full paths, so neither the current folder nor the
+// program's file name matters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace uninstaller {
+
+/// The name of the batch file, written into the uninstaller's folder.
+inline constexpr char kBatchName[] = "dropfig.bat";
+/// Attempts to delete the program before the batch file gives up.
+inline constexpr int kDeleteAttempts = 60;
+
+/// What SelfDelete deletes and how.
+struct SelfDeletion {
+  /// The uninstaller's file, by its full path.
+  std::string program;
+  /// The system folder holding cmd.exe and ping.exe, without a trailing
+  /// backslash; empty: they are looked for on the search path.
+  std::string system_folder;
+  /// True: the program is the running one, deleted by the batch file after
+  /// it has ended. False: the file is deleted at once (the console program
+  /// removing the Windows uninstaller installed beside the characters).
+  bool through_batch = true;
+};
+
+/// Sets what the next SelfDelete does (process-wide).
+void SetSelfDeletion(SelfDeletion how);
+
+/// Deletes the uninstaller's Start-menu shortcut and, when it is empty
+/// then, the shortcut's folder. Always 1.
+int RemoveUninstallShortcut();
+
+/// The batch file's text, CR LF line ends.
+std::string SelfDeleteBatch(std::string_view program, std::string_view batch,
+                            std::string_view system_folder);
+/// The command line that runs the batch file hidden.
+std::string BatchCommandLine(std::string_view batch, std::string_view system_folder);
+
+/// RemoveUninstallShortcut, then the deletion SetSelfDeletion described.
+/// False when the batch file could not be written or started, or the file
+/// could not be deleted.
+bool SelfDelete();
+
+}  // namespace uninstaller

@@ -1,0 +1,131 @@
+// Silent removal: the arguments, the exit code, and where the messages go.
+#include "uninstaller/silent.h"
+
+#include "myutils/texts.h"
+#include "uninstaller/test_support.h"
+#include "uninstaller/texts.h"
+#include "uninstaller/uninstmain.h"
+
+namespace uninstaller {
+namespace {
+
+using testing::Record;
+
+TEST(ParseArgumentsTest, DialogSilentRemovalAndUsageErrors) {
+  using Args = std::vector<std::string>;
+  const struct {
+    Args args;
+    bool folder_allowed;
+    bool silent;
+    const char* character;
+    const char* folder;
+    bool usage_error;
+  } cases[] = {
+      {{}, false, false, "", "", false},
+      {{"-s", "AB-CD"}, false, true, "AB-CD", "", false},
+      {{"/s", "AB-CD"}, false, true, "AB-CD", "", false},
+      {{"-s", "AB-CD", "/opt/host"}, true, true, "AB-CD", "/opt/host", false},
+      {{"/opt/host"}, true, false, "", "/opt/host", false},
+      {{"-s"}, true, true, "", "", true},
+      {{"-s", ""}, true, true, "", "", true},
+      {{"-s", "AB-CD", "C:\\x"}, false, true, "AB-CD", "", true},
+      {{"one", "two"}, true, false, "", "one", true},
+  };
+  for (const auto& c : cases) {
+    Invocation got = ParseArguments(c.args, c.folder_allowed);
+    SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+    EXPECT_EQ(got.silent, c.silent);
+    EXPECT_EQ(got.character, c.character);
+    EXPECT_EQ(got.folder, c.folder);
+    EXPECT_EQ(got.usage_error, c.usage_error);
+  }
+}
+
+class SilentRemoveTest : public testing::UninstallerTest {
+ protected:
+  int Remove(const std::string& character) {
+    platform::ScopedServices quiet({nullptr, nullptr, &silent_, nullptr, nullptr});
+    return SilentRemove(character, scratch_.Path("Host/"));
+  }
+  std::vector<std::string> lines_;
+  SilentUserInterface silent_{scratch_.Path("uninstall.log"),
+                              [this](std::string_view line) { lines_.emplace_back(line); }};
+};
+
+TEST_F(SilentRemoveTest, RemovesTheNamedCharacterOnly) {
+  for (const char* type : {"T1", "T2"}) {
+    Record r;
+    r.type = type;
+    r.items = {std::string("AB\\") + type + "\\f.txt",
+               std::string("AB\\") + type + "\\AB-" + type + ".orv"};
+    scratch_.Write(std::string("Host/AB/") + type + "/f.txt", "");
+    WriteRecord(std::string("Host/AB/") + type, r);
+  }
+  scratch_.Write("Host/dropfig.exe", "exe");
+  EXPECT_EQ(Remove("AB-T2"), 0);
+  EXPECT_FALSE(Exists("Host/AB/T2"));
+  EXPECT_TRUE(Exists("Host/AB/T1/f.txt"));
+  EXPECT_FALSE(Exists("Host/dropfig.bat"));  // a character is left
+  EXPECT_TRUE(ui_.shown.empty());            // nobody was asked
+  const std::string removed = "[" + std::string(myutils::texts::kConfirmCaption) + "] " + texts::kRemoved;
+  EXPECT_EQ(lines_, (std::vector<std::string>{removed}));
+  EXPECT_EQ(scratch_.Read("uninstall.log"), removed + "\r\n");
+
+  // The last one: the uninstaller goes as after the dialog.
+  EXPECT_EQ(Remove("AB-T1"), 0);
+  EXPECT_FALSE(Exists("Host/AB"));
+  EXPECT_TRUE(Exists("Host/dropfig.bat"));
+}
+
+TEST_F(SilentRemoveTest, NotesGoToTheSinkAndTheLogAlike) {
+  silent_.Note("dropfig -s AB-CD-01");
+  silent_.Note("exit code 0");
+  EXPECT_EQ(lines_, (std::vector<std::string>{"dropfig -s AB-CD-01", "exit code 0"}));
+  EXPECT_EQ(scratch_.Read("uninstall.log"), "dropfig -s AB-CD-01\r\nexit code 0\r\n");
+}
+
+TEST_F(SilentRemoveTest, FailuresExitWithOneAndAreLogged) {
+  Record r;
+  r.items = {"AB\\CD-01\\f.txt", "AB\\CD-01\\AB-CD-01.orv"};
+  scratch_.Write("Host/AB/CD-01/f.txt", "");
+  WriteRecord("Host/AB/CD-01", r);
+
+  EXPECT_EQ(Remove("AB-XX"), 1);
+  host_.running = {"AB-CD-01"};
+  EXPECT_EQ(Remove("AB-CD-01"), 1);
+  host_.running.clear();
+  fs_.Fail(platform::testing::Op::Unlink, scratch_.Path("Host/AB/CD-01/f.txt"),
+           platform::Status::AccessDenied, 2);
+  EXPECT_EQ(Remove("AB-CD-01"), 1);
+  {
+    bool existed = false;
+    auto held = platform::Current().system->CreateNamedMutex(kUninstallerMutex, &existed);
+    EXPECT_EQ(Remove("AB-CD-01"), 1);
+  }
+  EXPECT_TRUE(Exists("Host/AB/CD-01/uinstall.ini"));
+  const std::string error = "[" + std::string(myutils::texts::kErrorCaption) + "] ";
+  auto flat = [](std::string text) {
+    for (char& c : text)
+      if (c == '\r' || c == '\n') c = ' ';
+    return text;
+  };
+  const std::vector<std::string> expected = {
+      error + "AB-XX" + texts::kNotFound,
+      error + flat(std::string("Sample(AB-CD-01)") + texts::kCharacterRunning),
+      error + scratch_.Path("Host/AB/CD-01/f.txt") + texts::kDeleteFailed,
+      error + flat(texts::kAlreadyRunning),
+  };
+  EXPECT_EQ(lines_, expected);
+  std::string log;
+  for (const std::string& line : expected) log += line + "\r\n";
+  EXPECT_EQ(scratch_.Read("uninstall.log"), log);
+  EXPECT_TRUE(ui_.shown.empty());
+
+  // Freed: the same call now succeeds.
+  lines_.clear();
+  EXPECT_EQ(Remove("AB-CD-01"), 0) << ::testing::PrintToString(lines_);
+  EXPECT_FALSE(Exists("Host/AB"));
+}
+
+}  // namespace
+}  // namespace uninstaller

@@ -1,0 +1,143 @@
+// What the uninstaller's native tests share: a scratch install folder with
+// records written into it, the real file system behind a wrapper that fails
+// chosen operations, a person who answers message boxes (recorded), a host
+// that may run characters, a Start menu in the scratch folder and the list
+// dialog in memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "myutils/MyUtils.h"
+#include "myutils/commcnst.h"
+#include "platform/testing/fakes.h"
+#include "tests/scratch.h"
+#include "uninstaller/charlist.h"
+#include "uninstaller/memorylist.h"
+#include "uninstaller/selfdelete.h"
+
+namespace uninstaller::testing {
+
+/// A Start menu whose Programs folder is a given folder.
+class FolderShell : public platform::Shell {
+ public:
+  explicit FolderShell(std::string programs) : programs_(std::move(programs)) {}
+  void Initialize() override {}
+  void Uninitialize() override {}
+  std::string ProgramsFolder() override { return programs_; }
+  bool CreateShortcut(const platform::TShortcutSetting&) override { return false; }
+
+ private:
+  std::string programs_;
+};
+
+/// The wrapped real file system, also recording which folders were listed.
+class ListingFileSystem : public platform::testing::FaultyFileSystem {
+ public:
+  using FaultyFileSystem::FaultyFileSystem;
+  bool ListDirectory(std::string_view path,
+                     const std::function<void(const platform::DirEntry&)>& visit) override {
+    listed.emplace_back(path);
+    return FaultyFileSystem::ListDirectory(path, visit);
+  }
+  std::vector<std::string> listed;
+};
+
+/// One message the host received.
+struct HostMessage {
+  uint32_t message;
+  std::string vendor, type;
+  friend bool operator==(const HostMessage&, const HostMessage&) = default;
+};
+
+/// A host application that runs the characters in `running` and records
+/// every message, with the character it was about (read from the named
+/// block, as the host reads it).
+struct FakeHost {
+  FakeHost() {
+    desktop.AddHostWindow(0);
+    desktop.windows[0].answer = [this](uint32_t message) -> intptr_t {
+      // "<Vendor>|<Type>" followed by two zero bytes.
+      const std::string text = desktop.block.substr(0, desktop.block.find('\0'));
+      const size_t bar = text.find('|');
+      const std::string vendor = text.substr(0, bar), type = text.substr(bar + 1);
+      received.push_back({message, vendor, type});
+      if (message != WM_CHARACTER_RUNNING) return 0;
+      for (const std::string& code : running)
+        if (code == vendor + "-" + type) return 1;
+      return 0;
+    };
+  }
+  platform::testing::FakeDesktop desktop;
+  std::vector<std::string> running;  // "Vendor-Type"
+  std::vector<HostMessage> received;
+};
+
+/// The contents of one uninstall record.
+struct Record {
+  std::string vendor = "AB", type = "CD-01", app_name = "Sample";
+  std::string version = "1";  // "<none>" leaves the key out
+  std::vector<std::string> items;
+};
+
+class UninstallerTest : public ::testing::Test {
+ protected:
+  UninstallerTest() {
+    ListDialog = &list_;
+    SetSelfDeletion({scratch_.Path("Host\\dropfig.exe"), scratch_.Path("nosystem"), true});
+    scratch_.Write("Programs/.keep", "");
+  }
+  ~UninstallerTest() override {
+    FreeAllItemData();
+    ListDialog = nullptr;
+    SelectProfile("", "");
+  }
+
+  /// Writes `record` as <rel>/uinstall.ini (rel with slashes, below the
+  /// scratch folder) and, unless orv is false, its <Vendor>-<Type>.orv.
+  /// The record's full path.
+  std::string WriteRecord(const std::string& rel, const Record& record, bool orv = true) {
+    std::string text = "[options]\r\n";
+    text += "AppName=" + record.app_name + "\r\nVendor=" + record.vendor + "\r\nType=" +
+            record.type + "\r\n";
+    if (record.version != "<none>") text += "Version=" + record.version + "\r\n";
+    text += "[INSTALLEDFILE]\r\n";
+    for (size_t n = 0; n < record.items.size(); ++n)
+      text += "item" + std::to_string(n) + "=" + record.items[n] + "\r\n";
+    scratch_.Write(rel + "/uinstall.ini", text);
+    if (orv) scratch_.Write(rel + "/" + record.vendor + "-" + record.type + ".orv", "orv");
+    return scratch_.Path(rel + "/uinstall.ini");
+  }
+  /// Fills the list from the records two levels below `rel`.
+  void Scan(const std::string& rel = "Host") {
+    ScanForRecords(scratch_.Path(rel.empty() ? "" : rel + "/"), kCharacterList, 0);
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    for (const auto& item : list_.items()) texts.push_back(item.text);
+    return texts;
+  }
+  /// The texts of the message boxes shown so far.
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> texts;
+    for (const auto& message : ui_.shown) texts.push_back(message.text);
+    return texts;
+  }
+  bool Exists(const std::string& rel) const {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(scratch_.Native(rel), ignored));
+  }
+
+  testing_support::ScratchDir scratch_;
+  ListingFileSystem fs_{platform::RealServices().fs};
+  platform::testing::RecordingUserInterface ui_;
+  FolderShell shell_{scratch_.Path("Programs")};
+  FakeHost host_;
+  platform::ScopedServices services_{{&fs_, nullptr, &ui_, &shell_, nullptr, &host_.desktop}};
+  MemoryListView list_;
+};
+
+}  // namespace uninstaller::testing

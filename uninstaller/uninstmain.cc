@@ -1,0 +1,22 @@
+#include "uninstaller/uninstmain.h"
+
+#include <memory>
+
+#include "myutils/MyUtils.h"
+#include "uninstaller/texts.h"
+
+namespace uninstaller {
+
+int UninstallerMain(const std::function<void()>& run_dialog) {
+  SetMessageOwner(0);
+  bool already_existed = false;
+  std::unique_ptr<platform::NamedMutex> mutex =
+      platform::Current().system->CreateNamedMutex(kUninstallerMutex, &already_existed);
+  if (already_existed)
+    ShowError(texts::kAlreadyRunning);
+  else
+    run_dialog();
+  return 0;
+}
+
+}  // namespace uninstaller
