@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "czarchive/cp932.h"
 #include "czarchive/czarchive.h"
 #include "czarchive/texts.h"
 #include "myutils/MyUtils.h"
@@ -95,8 +96,8 @@ uint64_t Ticks(int year, int month, int day, int hour, int minute, int second) {
 class ArchiverOnWin32 : public ::testing::Test {
  protected:
   std::string WritePackage(const std::vector<orvpack::ZipEntry>& entries,
-                           std::string stub = "") {
-    orvpack::AppendZip(stub, entries);
+                           std::string stub = "", orvpack::ZipOptions options = {}) {
+    orvpack::AppendZip(stub, entries, options);
     folder.Write("package.exe", stub);
     return folder.Path("package.exe");
   }
@@ -179,6 +180,50 @@ TEST_F(ArchiverOnWin32, NamesLeadingOutOfTheFolderAreRefused) {
     EXPECT_EQ(ui.shown[0].text, std::string(czarchive::texts::kUnsafeName) + bad);
     EXPECT_FALSE(IsDirectory(folder.Path("out")));
     EXPECT_EQ(folder.Read("evil.txt"), "<missing>");
+  }
+}
+
+TEST_F(ArchiverOnWin32, Zip64BehindAStubWithUtf8Names) {
+  // As `zip -fz` writes it, appended unchanged (offsets from the ZIP's own
+  // start); テスト.txt flagged as UTF-8 is written under its Shift-JIS name.
+  orvpack::ZipEntry utf8 = Entry("\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.txt", "test");
+  utf8.flags = 0x800;
+  orvpack::ZipOptions options;
+  options.zip64 = true;
+  TZlibArchiver archiver(WritePackage({utf8, Entry("$preextractdir$/_$$$setting$$$_.ini", "[options]")},
+                                      std::string(0x10E00, 'S'), options));
+  ASSERT_EQ(archiver.OpenArchive(), 2u);
+  std::string name;
+  EXPECT_EQ(archiver.ExtractNext(name, folder.Path("out\\")), 1);
+  EXPECT_EQ(name, "\x83\x65\x83\x58\x83\x67.txt");
+  EXPECT_TRUE(archiver.CloseArchive());
+  EXPECT_EQ(folder.Read("out\\\x83\x65\x83\x58\x83\x67.txt"), "test");
+  EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(Cp932OnWin32, TheTableDecodesEveryDoubleByteCodeAsTheSystemDoes) {
+  // The system's own conversion of code page 932 (the test runs with it as
+  // the ANSI code page) against the table the reader converts names with.
+  platform::System& system = *platform::Current().system;
+  int differences = 0;
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      std::string code = {static_cast<char>(lead), static_cast<char>(trail)};
+      std::optional<std::u16string> ours = czarchive::Cp932ToUtf16(code);
+      if (!ours) continue;  // the system's stand-in for "no character" differs
+      if (system.AnsiToWide(code) != *ours) {
+        ADD_FAILURE() << std::hex << lead << trail;
+        if (++differences > 10) return;
+      }
+      // Where a character has two codes, the system picks the same one.
+      std::optional<std::string> back = czarchive::Utf16ToCp932(*ours);
+      if (back && system.WideToAnsi(*ours) != *back) {
+        ADD_FAILURE() << "encoding of " << std::hex << lead << trail;
+        if (++differences > 10) return;
+      }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "czarchive/cp932.h"
 #include "czarchive/entrycheck.h"
 #include "czarchive/texts.h"
 #include "czarchive/zipstream.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr size_t kNameBufferSize = 261;
 /// Entry data is copied to the output file in blocks of this size.
 constexpr unsigned kWorkBufferSize = 32768;
-/// unzLocateFile's case-insensitive matching (only a-z fold to A-Z).
-constexpr int kCaseInsensitive = 2;
 /// The result of ExtractCurrent for failures that have no library code.
 constexpr int kFailed = -1;
 
@@ -32,12 +31,42 @@ std::string Message(const char* text, std::string_view path) {
 }
 
 /// The current entry's information and its name as used: up to its first
-/// NUL, at most kNameBufferSize bytes. False when the library fails.
-bool CurrentEntry(unzFile zip, unz_file_info64* info, std::string* name) {
+/// NUL, at most kNameBufferSize bytes, in code page 932. A name flagged as
+/// UTF-8 is read whole and converted before it is cut; one without a
+/// code-page-932 form sets *unconvertible and comes back with '?' in place
+/// of what does not convert, for a message. False when the library fails.
+bool CurrentEntry(unzFile zip, unz_file_info64* info, std::string* name,
+                  bool* unconvertible = nullptr) {
   char buffer[kNameBufferSize] = {};
   if (unzGetCurrentFileInfo64(zip, info, buffer, sizeof buffer, nullptr, 0, nullptr, 0) != UNZ_OK)
     return false;
-  name->assign(buffer, strnlen(buffer, sizeof buffer));
+  if (unconvertible) *unconvertible = false;
+  if ((info->flag & czarchive::kUtf8NameFlag) == 0) {
+    name->assign(buffer, strnlen(buffer, sizeof buffer));
+    return true;
+  }
+  // Room for the terminating NUL the library adds after a whole name.
+  std::string utf8(static_cast<size_t>(info->size_filename) + 1, '\0');
+  if (unzGetCurrentFileInfo64(zip, nullptr, utf8.data(), static_cast<uLong>(utf8.size()),
+                              nullptr, 0, nullptr, 0) != UNZ_OK)
+    return false;
+  utf8.resize(strnlen(utf8.data(), utf8.size()));
+  std::optional<std::string> converted = czarchive::NameInCodePage(utf8, info->flag);
+  if (!converted && unconvertible) *unconvertible = true;
+  *name = converted ? *converted : czarchive::Utf8ToCp932Lenient(utf8);
+  if (name->size() > kNameBufferSize) name->resize(kNameBufferSize);
+  return converted.has_value() || unconvertible != nullptr;
+}
+
+/// True when a name (as used) is what a lookup for `key` finds: the same
+/// length and the same bytes once 'a'-'z' are folded to 'A'-'Z'. The library
+/// refuses keys of 256 bytes or more.
+bool MatchesKey(std::string_view name, std::string_view key) {
+  constexpr size_t kLongestKey = 255;
+  if (key.size() > kLongestKey || name.size() != key.size()) return false;
+  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (size_t i = 0; i < name.size(); ++i)
+    if (fold(name[i]) != fold(key[i])) return false;
   return true;
 }
 
@@ -58,12 +87,12 @@ void TZlibArchiver::SetConfirmOverwrite(bool value) { ConfirmOverwrite = value; 
 uint32_t TZlibArchiver::OpenArchive() {
   EntryIndex = 0;
   uint32_t count = 0;
-  if (!OpenAndCheck(&count)) return 0;
+  if (!OpenAndCheck(&count, nullptr)) return 0;
   EntryCount = count;
   return EntryCount;
 }
 
-bool TZlibArchiver::OpenAndCheck(uint32_t* entry_count) {
+bool TZlibArchiver::OpenAndCheck(uint32_t* entry_count, Lookup* lookup) {
   CloseZip();  // a second open must not lose the first handle
   // Folders seen by an earlier run may have gone since.
   known_dest_.clear();
@@ -80,7 +109,7 @@ bool TZlibArchiver::OpenAndCheck(uint32_t* entry_count) {
     CloseZip();
     return false;
   }
-  if (!CheckAllEntries(global.number_entry)) {
+  if (!CheckAllEntries(global.number_entry, lookup)) {
     CloseZip();
     return false;
   }
@@ -88,7 +117,7 @@ bool TZlibArchiver::OpenAndCheck(uint32_t* entry_count) {
   return true;
 }
 
-bool TZlibArchiver::CheckAllEntries(uint64_t count) {
+bool TZlibArchiver::CheckAllEntries(uint64_t count, Lookup* lookup) {
   if (count == 0) return true;
   unzFile zip = Zip(ZipHandle);
   // minizip takes a count of 0xFFFF for an overflowed one and walks past it
@@ -98,9 +127,24 @@ bool TZlibArchiver::CheckAllEntries(uint64_t count) {
   unz_file_info64 info = {};
   int err = unzGoToFirstFile(zip);
   for (uint64_t i = 0; err == UNZ_OK; ++i) {
-    if (!CurrentEntry(zip, &info, &name)) {
+    bool unconvertible = false;
+    if (!CurrentEntry(zip, &info, &name, &unconvertible)) {
       err = UNZ_BADZIPFILE;
       break;
+    }
+    if (unconvertible) {
+      // A UTF-8 name with no code-page-932 form cannot be installed as it
+      // was meant; shown with '?' for what does not convert.
+      ShowError(Message(czarchive::texts::kUnsafeName, name));
+      return false;
+    }
+    // The lookup compares the names as used, so that a name stored in UTF-8
+    // is found by its code-page-932 form.
+    if (lookup && !lookup->found && MatchesKey(name, lookup->key)) {
+      unz64_file_pos position = {};
+      lookup->found = unzGetFilePos64(zip, &position) == UNZ_OK;
+      lookup->directory_offset = position.pos_in_zip_directory;
+      lookup->number = position.num_of_file;
     }
     switch (czarchive::CheckEntry(name, info.flag, info.compression_method)) {
       case czarchive::EntryProblem::None:
@@ -238,10 +282,12 @@ bool TZlibArchiver::CloseZip() {
 
 bool TZlibArchiver::ExtractNamed(std::string_view entry_name, std::string_view dest_dir) {
   uint32_t ignored_count = 0;
-  if (!OpenAndCheck(&ignored_count)) return false;
+  Lookup lookup;
+  lookup.key = ToSlashes(entry_name);
+  if (!OpenAndCheck(&ignored_count, &lookup)) return false;
   bool result = false;
-  std::string key = ToSlashes(entry_name);
-  if (unzLocateFile(Zip(ZipHandle), key.c_str(), kCaseInsensitive) != UNZ_OK) {
+  unz64_file_pos position{lookup.directory_offset, lookup.number};
+  if (!lookup.found || unzGoToFilePos64(Zip(ZipHandle), &position) != UNZ_OK) {
     ShowError(Message(czarchive::texts::kNotFound, entry_name));
   } else {
     std::string discarded;

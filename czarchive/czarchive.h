@@ -7,7 +7,9 @@
 // followed by the path concerned; the results only say success or failure.
 // Before anything is extracted, every entry of the archive is checked: a name
 // that could lead outside the destination folder, an encrypted entry or an
-// unknown compression method stops the whole archive.
+// unknown compression method stops the whole archive. Names flagged as UTF-8
+// (general-purpose flag bit 11) are used in their code-page-932 form, checked
+// as such, and stop the archive when they have none.
 //
 // All paths are code-page-932 Windows paths; destination folders end with a
 // backslash.
@@ -46,7 +48,8 @@ class TZlibArchiver {
   /// Extracts the current entry into dest_dir. 0 when it was written or
   /// skipped by rule (a folder entry, or an overwrite the user declined);
   /// nonzero on failure (message shown). entry_name receives the name as
-  /// stored, with "/" separators, cut to 261 bytes.
+  /// stored, with "/" separators, cut to 261 bytes; a name flagged as UTF-8
+  /// comes in its code-page-932 form, under which the file is written too.
   int ExtractCurrent(std::string& entry_name, std::string_view dest_dir);
 
   /// ExtractCurrent, then on to the next entry: 1 when the next entry is
@@ -58,7 +61,8 @@ class TZlibArchiver {
   bool CloseArchive();
 
   /// Opens the archive, checks its entries, extracts the one named (with "\"
-  /// or "/", letters in any case) into dest_dir and closes the archive again.
+  /// or "/", letters in any case; UTF-8 names by their code-page-932 form)
+  /// into dest_dir and closes the archive again.
   /// False when the archive, the entry or the extraction fails (message
   /// shown). Leaves EntryIndex and EntryCount alone.
   bool ExtractNamed(std::string_view entry_name, std::string_view dest_dir);
@@ -83,13 +87,23 @@ class TZlibArchiver {
   int32_t EntryIndex = 0;
 
  private:
-  /// Opens ArchivePath into ZipHandle and checks every entry; false after an
-  /// error box (and with the archive closed again).
-  bool OpenAndCheck(uint32_t* entry_count);
+  /// A name looked up while the entries are checked: the first entry whose
+  /// name (in code page 932) matches the key, by its place in the directory.
+  struct Lookup {
+    std::string key;
+    bool found = false;
+    uint64_t directory_offset = 0;  // where the library finds it again
+    uint64_t number = 0;
+  };
+  /// Opens ArchivePath into ZipHandle and checks every entry, looking up
+  /// `lookup` on the way when given; false after an error box (and with the
+  /// archive closed again).
+  bool OpenAndCheck(uint32_t* entry_count, Lookup* lookup);
   /// Checks every entry of the open archive that a run or a lookup can
-  /// reach (see CheckEntry) and makes the first one current again; false
-  /// after an error box for the first bad entry or an unreadable directory.
-  bool CheckAllEntries(uint64_t count);
+  /// reach (see CheckEntry), finds `lookup`, and makes the first entry
+  /// current again; false after an error box for the first bad entry or an
+  /// unreadable directory.
+  bool CheckAllEntries(uint64_t count, Lookup* lookup);
   /// Closes ZipHandle if it is open; the library's result, or false.
   bool CloseZip();
   /// Makes sure a folder exists (creating it with its parents), remembering

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,6 +106,7 @@ struct Layout {
   const char* label;
   size_t stub_size;
   bool offsets_from_file_start;
+  bool zip64 = false;
 };
 
 class PackageLayoutTest : public ArchiverTest, public ::testing::WithParamInterface<Layout> {};
@@ -115,6 +117,7 @@ TEST_P(PackageLayoutTest, ReadsTheSame) {
   if (!stub.empty()) stub.replace(0, 2, "MZ");
   orvpack::ZipOptions options;
   options.offsets_from_file_start = GetParam().offsets_from_file_start;
+  options.zip64 = GetParam().zip64;
   TZlibArchiver archiver(WritePackage(Package(
       {Entry("chara/", ""), Entry("chara/body.png", std::string(100000, 'p')),
        Entry("$preextractdir$/_$$$setting$$$_.ini", "[options]\r\n")},
@@ -137,8 +140,119 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Layout{"PlainZip", 0, false},
                       // The shipped package's ZIP starts at 0x10E00.
                       Layout{"StubThenZip", 0x10E00, false},
-                      Layout{"StubThenZipOffsetsFromFileStart", 0x10E00, true}),
+                      Layout{"StubThenZipOffsetsFromFileStart", 0x10E00, true},
+                      // As `zip -fz` writes: ZIP64 end records and extra fields.
+                      Layout{"PlainZip64", 0, false, true},
+                      Layout{"StubThenZip64", 0x10E00, false, true},
+                      Layout{"StubThenZip64OffsetsFromFileStart", 0x10E00, true, true}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ArchiverTest, ZipFromAnotherToolWithZip64RecordsReadsBehindAStub) {
+  // What `zip -fz` writes, appended unchanged: offsets from the ZIP's start.
+  if (std::system("zip -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "no zip program";
+  scratch.Write("src/chara/body.txt", std::string(50000, 'b'));
+  scratch.Write("src/setup.ini", "[options]\r\n");
+  std::string command = "cd '" + scratch.Native("src").string() +
+                        "' && zip -q -fz ../tool.zip chara/body.txt setup.ini";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  TZlibArchiver archiver(
+      WritePackage(std::string(0x10E00, 'S') + scratch.Read("tool.zip"), "package.exe"));
+  ASSERT_EQ(archiver.OpenArchive(), 2u);
+  std::string name;
+  EXPECT_EQ(archiver.ExtractNext(name, Dest()), 1);
+  EXPECT_EQ(archiver.ExtractNext(name, Dest()), -1);
+  EXPECT_EQ(scratch.Read("out/chara/body.txt"), std::string(50000, 'b'));
+  EXPECT_EQ(scratch.Read("out/setup.ini"), "[options]\r\n");
+  EXPECT_EQ(Shown(), Strings{});
+}
+
+class ManyEntriesTest : public ArchiverTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ManyEntriesTest, MoreThan65535EntriesBehindAStubAreAllRead) {
+  // More entries than the end record can count: the ZIP64 end record holds
+  // the count. All but the last few are the same folder entry, which costs
+  // the run no file-system work.
+  constexpr uint32_t kCount = 65540;
+  std::vector<ZipEntry> entries(kCount - 3, Entry("many/", "", 0));
+  for (const char* name : {"many/a.txt", "many/b.txt", "$preextractdir$/_$$$setting$$$_.ini"})
+    entries.push_back(Entry(name, std::string("data of ") + name, 0));
+  orvpack::ZipOptions options;
+  options.offsets_from_file_start = GetParam();
+  options.zip64_end = true;
+  TZlibArchiver archiver(WritePackage(Package(entries, std::string(0x10E00, 'S'), options)));
+  ASSERT_EQ(archiver.OpenArchive(), kCount);
+  std::string name;
+  int result = 1;
+  uint32_t steps = 0;
+  while (result == 1) {
+    result = archiver.ExtractNext(name, Dest());
+    ++steps;
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(steps, kCount);
+  EXPECT_EQ(name, "$preextractdir$/_$$$setting$$$_.ini");
+  EXPECT_EQ(scratch.Read("out/many/b.txt"), "data of many/b.txt");
+
+  archiver.SetUseFolders(false);
+  EXPECT_TRUE(archiver.ExtractNamed("many\\A.TXT", scratch.Path("work/")));
+  EXPECT_EQ(scratch.Read("work/a.txt"), "data of many/a.txt");
+  EXPECT_EQ(Shown(), Strings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ManyEntriesTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return std::string(info.param ? "FromFileStart" : "FromZipStart");
+                         });
+
+// ------------------------------------------------ names flagged as UTF-8 ----
+
+ZipEntry Utf8Entry(std::string name, std::string data) {
+  ZipEntry e = Entry(std::move(name), std::move(data));
+  e.flags = 0x800;  // general-purpose flag bit 11: the name is UTF-8
+  return e;
+}
+
+// テスト.txt, 表 and 〜 (WAVE DASH, as other systems write it).
+constexpr char kTestUtf8[] = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.txt";
+constexpr char kTestSjis[] = "\x83\x65\x83\x58\x83\x67.txt";
+constexpr char kHyouUtf8[] = "\xe8\xa1\xa8";
+constexpr char kHyouSjis[] = "\x95\x5c";
+constexpr char kWaveDashUtf8[] = "\xe3\x80\x9c";
+constexpr char kTildeSjis[] = "\x81\x60";
+constexpr char kFullwidthTildeUtf8[] = "\xef\xbd\x9e";  // how the POSIX backend names 0x8160
+
+TEST_F(ArchiverTest, Utf8NamesAreInstalledAndReportedInCodePage932) {
+  // 表 in UTF-8 (E8 A1 A8) is well-formed Shift-JIS too: taken as such it
+  // would be installed under a wrong name.
+  const std::string hyou_folder_utf8 = std::string(kHyouUtf8) + "/" + kHyouUtf8 + ".txt";
+  const std::string hyou_folder_sjis = std::string(kHyouSjis) + "/" + kHyouSjis + ".txt";
+  TZlibArchiver archiver(WritePackage(
+      Package({Utf8Entry(kTestUtf8, "test"), Utf8Entry(hyou_folder_utf8, "hyou"),
+               Utf8Entry(std::string("wave") + kWaveDashUtf8 + ".txt", "wave"),
+               Entry(kTestSjis, "stored in code page 932")},
+              "MZ stub")));
+  ASSERT_EQ(archiver.OpenArchive(), 4u);
+  Strings names;
+  std::string name;
+  int result = 1;
+  while (result == 1) {
+    result = archiver.ExtractNext(name, Dest());
+    names.push_back(name);
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(names, Strings({kTestSjis, hyou_folder_sjis, std::string("wave") + kTildeSjis + ".txt",
+                            kTestSjis}));
+  EXPECT_EQ(scratch.Read(std::string("out/") + kTestUtf8), "stored in code page 932");
+  EXPECT_EQ(scratch.Read("out/" + hyou_folder_utf8), "hyou");
+  EXPECT_EQ(scratch.Read(std::string("out/wave") + kFullwidthTildeUtf8 + ".txt"), "wave");
+
+  // A lookup finds a UTF-8 name by its code-page-932 form.
+  archiver.SetUseFolders(false);
+  EXPECT_TRUE(archiver.ExtractNamed(std::string(kHyouSjis) + "\\" + kHyouSjis + ".TXT",
+                                    scratch.Path("work/")));
+  EXPECT_EQ(scratch.Read(std::string("work/") + kHyouUtf8 + ".txt"), "hyou");
+  EXPECT_EQ(Shown(), Strings{});
+}
 
 TEST_F(ArchiverTest, DirectoryLargerThanTheReadWindowIsWalkedInFull) {
   std::vector<ZipEntry> entries;

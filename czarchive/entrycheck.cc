@@ -1,5 +1,6 @@
 #include "czarchive/entrycheck.h"
 
+#include "czarchive/cp932.h"
 #include "myutils/MyUtils.h"
 
 namespace czarchive {
@@ -26,6 +27,11 @@ bool IsParentLike(std::string_view component) {
 }
 
 }  // namespace
+
+std::optional<std::string> NameInCodePage(std::string_view stored, uint32_t flags) {
+  if ((flags & kUtf8NameFlag) == 0) return std::string(stored);
+  return Utf8ToCp932(stored);
+}
 
 bool IsSafeEntryName(std::string_view name) {
   if (name.empty()) return true;

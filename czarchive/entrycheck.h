@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace czarchive {
@@ -14,6 +16,15 @@ enum class EntryProblem {
   UnsafeName,   // the name could lead outside the destination folder
   Unsupported,  // encrypted, or a compression method other than 0 and 8
 };
+
+/// General-purpose flag bit 11: the stored name is UTF-8.
+inline constexpr uint32_t kUtf8NameFlag = 0x800;
+
+/// The name an entry goes by, in code page 932: the stored bytes as they are,
+/// or, for a name flagged as UTF-8, its code-page-932 form. nullopt for a
+/// flagged name that has none (malformed UTF-8, or a character the code page
+/// lacks).
+std::optional<std::string> NameInCodePage(std::string_view stored, uint32_t flags);
 
 /// True when a stored entry name, appended to a destination folder, names a
 /// place inside that folder on Windows and on the POSIX backend alike.

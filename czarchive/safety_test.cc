@@ -87,6 +87,30 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Lzma", Entry("packed.bin", "lzma", 14), texts::kUnsupportedEntry}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(ArchiverTest, Utf8NamesWithoutACodePage932FormOrUnsafeOnceConvertedAreRefused) {
+  struct Case {
+    const char* utf8;
+    std::string shown;  // the name in the message, '?' for what does not convert
+  } cases[] = {
+      {"caf\xc3\xa9.txt", "caf?.txt"},
+      {"\xf0\x9f\x98\x80.txt", "?.txt"},
+      // YEN SIGN has no code of its own; it never becomes a backslash.
+      {"a\xc2\xa5..\xc2\xa5" "evil.txt", "a?..?evil.txt"},
+      {"\xe8\xa1\xa8\xff.txt", "\x95\x5c?.txt"},  // malformed UTF-8
+      {"../evil.txt", "../evil.txt"},                // converted, then checked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ui.shown.clear();
+    ZipEntry flagged = Entry(c.utf8, "evil");
+    flagged.flags = 0x800;
+    TZlibArchiver archiver(WritePackage(Package({Entry("good.txt", "good"), flagged})));
+    EXPECT_EQ(archiver.OpenArchive(), 0u);
+    EXPECT_EQ(Shown(), Strings({Text(texts::kUnsafeName, c.shown)}));
+    EXPECT_EQ(Tree(), Strings({"package.zip"}));
+  }
+}
+
 /// 65,536 stored entries, the last one named `last`. The 16-bit count then
 /// reads 0xFFFF, which minizip takes for an overflowed count: a lookup walks
 /// past it to the end of the directory.

@@ -18,6 +18,10 @@ void CheckSetup(const SetupValues& setup, Findings& findings);
 /// Windows cannot hold as a file.
 void CheckEntryName(std::string_view name, Findings& findings);
 
+/// An entry's name as the package stores it: CheckEntryName, and for a name
+/// flagged as UTF-8 whether it converts to code page 932.
+void CheckPackageEntryName(const PackageEntry& entry, Findings& findings);
+
 /// The package's entries against its setup file: entry names and formats,
 /// where the pre-extraction entries sit, the character's record folder.
 void CheckLayout(const PackageView& package, const SetupValues& setup, Findings& findings);

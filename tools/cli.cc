@@ -130,7 +130,7 @@ int Build(const std::vector<std::string>& args, std::string& out, std::string& e
   Findings findings;
   bool built = BuildPackage(request, findings);
   Report(findings, err, false);
-  if (!built) {
+  if (!built || HasError(findings)) {
     err += "orvpack: no package written\n";
     return kExitError;
   }
@@ -146,10 +146,13 @@ int List(const std::vector<std::string>& args, std::string& out, std::string& er
   PackageView package;
   SetupValues setup;
   Findings findings;
-  if (!LoadPackage(*path, package, setup, findings)) return Report(findings, err, false);
+  if (!LoadPackage(*path, package, setup, findings)) {
+    Report(findings, err, false);
+    return kExitError;
+  }
   for (const std::string& line : ListPackage(package, setup)) out += line + "\n";
-  Report(findings, err, false);
-  return kExitOk;
+  // The listing stands, but a package the installer cannot use is an error.
+  return Report(findings, err, false);
 }
 
 int Check(const std::vector<std::string>& args, std::string& out, std::string& err) {
@@ -180,8 +183,8 @@ int Extract(const std::vector<std::string>& args, std::string&, std::string& err
   if (!package || !folder) return kExitUsage;
   Findings findings;
   bool done = ExtractPackage(*package, *folder, findings);
-  Report(findings, err, false);
-  return done ? kExitOk : kExitError;
+  int code = Report(findings, err, false);
+  return done ? code : kExitError;
 }
 
 int Generate(const std::vector<std::string>& args, std::string& out, std::string& err) {
@@ -214,9 +217,9 @@ int Generate(const std::vector<std::string>& args, std::string& out, std::string
   }
   Findings findings;
   bool done = GeneratePackage(request, findings);
-  Report(findings, err, false);
+  int code = Report(findings, err, false);
   if (done) out += "wrote " + *output + "\n";
-  return done ? kExitOk : kExitError;
+  return done ? code : kExitError;
 }
 
 }  // namespace

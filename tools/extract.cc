@@ -13,7 +13,9 @@ bool ExtractPackage(std::string_view package, std::string_view folder, Findings&
   // at start-up; a package without one installs all but its last entry.
   PackageView view;
   SetupValues setup;
-  if (!LoadPackage(package, view, setup, findings)) return false;
+  // A package the installer cannot start (no setup file) is installed by
+  // neither: nothing is written.
+  if (!LoadPackage(package, view, setup, findings) || HasError(findings)) return false;
   const long count = static_cast<long>(view.entries.size()) - 1 -
                      static_cast<long>(setup.items.size());
   if (count <= 0) {

@@ -78,7 +78,7 @@ void CheckPackageFile(std::string_view path, Findings& findings) {
   if (package.Locate(kSetupEntryName) < 0) {
     // Without its setup file the installer stops at once; only the entries
     // themselves can still be judged.
-    for (const PackageEntry& e : package.entries) CheckEntryName(e.name, findings);
+    for (const PackageEntry& e : package.entries) CheckPackageEntryName(e, findings);
     return;
   }
   CheckSetup(setup, findings);

@@ -141,12 +141,66 @@ TEST(Layout, CheckFindsEntriesTheReaderRefuses) {
   EXPECT_TRUE(HasLine(run.out, "error: entry \"AB/CD-01/AB-CD-01.orv\": ", "compression method 12"));
 }
 
+TEST(Layout, CheckSaysWhichNamesAreStoredAsUtf8) {
+  // テスト.txt and café.txt, both flagged as UTF-8 (bit 11).
+  const std::string test_utf8 = "AB/CD-01/\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.txt";
+  const std::string cafe_utf8 = "AB/CD-01/caf\xc3\xa9.txt";
+  auto package_with = [&](const std::vector<std::string>& flagged) {
+    std::vector<ZipEntry> entries;
+    for (const std::string& name :
+         Concat(Concat(Character(), flagged), {kSetup, kDropfig, kLicence, kReadme})) {
+      entries.emplace_back();
+      entries.back().name = name;
+      if (name == kSetup) entries.back().data = JoinLines(GoodSetupLines());
+      if (name == test_utf8 || name == cafe_utf8) entries.back().flags = 0x800;
+    }
+    return entries;
+  };
+  const std::string converts_warning =
+      "the name is stored as UTF-8 (flag bit 11); the installer converts it to Shift-JIS";
+
+  Package good(package_with({test_utf8}));
+  Outcome check = RunCommand({"check", good.Native()});
+  EXPECT_EQ(check.code, kExitOk) << check.out;
+  EXPECT_TRUE(HasLine(check.out, "warning: entry \"" + test_utf8 + "\": ", converts_warning))
+      << check.out;
+  Outcome list = RunCommand({"list", good.Native()});
+  EXPECT_TRUE(HasLine(list.out, "install ", "  " + test_utf8)) << list.out;
+
+  Package bad(package_with({test_utf8, cafe_utf8}));
+  check = RunCommand({"check", bad.Native()});
+  EXPECT_EQ(check.code, kExitError);
+  EXPECT_TRUE(HasLine(check.out, "error: entry \"AB/CD-01/caf?.txt\": ",
+                      "has no Shift-JIS form; the installer refuses the whole package"))
+      << check.out;
+}
+
 TEST(Layout, CheckReportsAFileThatIsNoPackage) {
   testing_support::ScratchDir dir;
   dir.Write("plain.exe", std::string(5000, 'M'));
   Outcome run = RunCommand({"check", dir.Native("plain.exe").string()});
   EXPECT_EQ(run.code, kExitError);
   EXPECT_TRUE(HasLine(run.out, "error: ", "cannot be opened as a package")) << run.out;
+}
+
+TEST(Layout, APackageTheInstallerCannotStartFailsEveryCommand) {
+  // No setup file: the installer stops at start-up, so extract installs
+  // nothing and every command that reads the package says so in its exit code.
+  Package package(Concat(Character(), {kDropfig, kLicence, kReadme}));
+  testing_support::ScratchDir target;
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", package.Native()},
+      {"check", package.Native()},
+      {"extract", package.Native(), target.Native("install").string()},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    Outcome run = RunCommand(command);
+    EXPECT_EQ(run.code, kExitError);
+    EXPECT_TRUE(HasLine(run.out + run.err, "error: setup file: ", "the installer cannot start"))
+        << run.out << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(target.Native("install")));
 }
 
 TEST(Layout, ListMarksWhatEachEntryIsFor) {

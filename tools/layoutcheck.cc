@@ -88,13 +88,27 @@ void CheckEntryName(std::string_view name, Findings& f) {
                      " bytes long; the installer cuts names after 261 bytes"});
 }
 
+void CheckPackageEntryName(const PackageEntry& e, Findings& f) {
+  if (e.utf8_name && !e.name_converts) {
+    f.push_back({Severity::Error, "entry " + Quoted(e.name),
+                 "the name is stored as UTF-8 (flag bit 11) and has no Shift-JIS form; the "
+                 "installer refuses the whole package"});
+    return;
+  }
+  if (e.utf8_name)
+    f.push_back({Severity::Warning, "entry " + Quoted(e.name),
+                 "the name is stored as UTF-8 (flag bit 11); the installer converts it to "
+                 "Shift-JIS"});
+  CheckEntryName(e.name, f);
+}
+
 void CheckLayout(const PackageView& package, const SetupValues& setup, Findings& f) {
   const auto& entries = package.entries;
   const int count = static_cast<int>(entries.size());
 
   for (int i = 0; i < count; ++i) {
     const PackageEntry& e = entries[i];
-    CheckEntryName(e.name, f);
+    CheckPackageEntryName(e, f);
     if (e.flags & 1)
       f.push_back({Severity::Error, "entry " + Quoted(e.name),
                    "is encrypted; the installer refuses the whole package"});

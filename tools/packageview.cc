@@ -2,6 +2,8 @@
 
 #include <minizip/unzip.h>
 
+#include "czarchive/cp932.h"
+#include "czarchive/entrycheck.h"
 #include "czarchive/zipstream.h"
 #include "myutils/MyUtils.h"
 #include "tools/textcodec.h"
@@ -56,6 +58,12 @@ bool ReadPackage(std::string_view path, PackageView& view, Findings& findings) {
       break;
     PackageEntry entry;
     entry.name.assign(name, std::min<size_t>(info.size_filename, sizeof name - 1));
+    if (info.flag & czarchive::kUtf8NameFlag) {
+      entry.utf8_name = true;
+      std::optional<std::string> converted = czarchive::NameInCodePage(entry.name, info.flag);
+      entry.name_converts = converted.has_value();
+      entry.name = converted ? *converted : czarchive::Utf8ToCp932Lenient(entry.name);
+    }
     entry.method = static_cast<uint16_t>(info.compression_method);
     entry.flags = static_cast<uint16_t>(info.flag);
     entry.time = {static_cast<uint16_t>(info.dosDate >> 16),

@@ -16,7 +16,12 @@ namespace orvpack {
 inline constexpr char kSetupEntryName[] = "$preextractdir$/_$$$setting$$$_.ini";
 
 struct PackageEntry {
-  std::string name;  // as stored: code page 932, "/" between folders
+  // As the installer uses it: code page 932, "/" between folders. A name
+  // flagged as UTF-8 is converted; one that has no code-page-932 form has
+  // '?' for what does not convert (and name_converts is false).
+  std::string name;
+  bool utf8_name = false;  // general-purpose flag bit 11 was set
+  bool name_converts = true;
   uint16_t method = 8;
   uint16_t flags = 0;
   DosDateTime time;

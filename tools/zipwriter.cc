@@ -7,6 +7,8 @@ namespace {
 
 constexpr uint16_t kVersionNeeded = 20;  // 2.0: deflate and folders
 constexpr uint16_t kVersionMadeBy = 20;  // upper byte 0: MS-DOS attributes
+constexpr uint16_t kVersionZip64 = 45;   // 4.5: ZIP64 fields
+constexpr uint16_t kZip64ExtraSize = 20; // a local header's ZIP64 extra field
 constexpr uint32_t kDosAttrDirectory = 0x10;
 constexpr int kDeflateLevel = 6;
 constexpr uint64_t kMax32 = 0xFFFFFFFFu;
@@ -21,28 +23,43 @@ void Put32(std::string& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
+void Put64(std::string& out, uint64_t v) {
+  Put32(out, static_cast<uint32_t>(v));
+  Put32(out, static_cast<uint32_t>(v >> 32));
+}
+
 /// What the central directory needs to know about an entry already written.
 struct WrittenEntry {
   const ZipEntry* entry;
   uint32_t crc;
-  uint32_t compressed_size;
-  uint32_t local_offset;
+  uint64_t compressed_size;
+  uint64_t local_offset;
 };
 
 /// The fields a local header and its directory record share, from "version
-/// needed" to "extra field length".
-void PutSharedFields(std::string& out, const WrittenEntry& w) {
+/// needed" to "extra field length". A local header with ZIP64 fields stores
+/// its sizes as 0xFFFFFFFF, and the extra field follows the name.
+void PutSharedFields(std::string& out, const WrittenEntry& w, bool zip64, bool local) {
   const ZipEntry& e = *w.entry;
-  Put16(out, kVersionNeeded);
+  const bool sizes_in_extra = zip64 && local;
+  Put16(out, zip64 ? kVersionZip64 : kVersionNeeded);
   Put16(out, e.flags);
   Put16(out, e.method);
   Put16(out, e.time.time);
   Put16(out, e.time.date);
   Put32(out, w.crc);
-  Put32(out, w.compressed_size);
-  Put32(out, static_cast<uint32_t>(e.data.size()));
+  Put32(out, sizes_in_extra ? kMax32 : static_cast<uint32_t>(w.compressed_size));
+  Put32(out, sizes_in_extra ? kMax32 : static_cast<uint32_t>(e.data.size()));
   Put16(out, static_cast<uint32_t>(e.name.size()));
-  Put16(out, 0);  // extra field length
+  Put16(out, sizes_in_extra ? kZip64ExtraSize : 0);  // extra field length
+}
+
+/// The ZIP64 extra field of a local header: both sizes.
+void PutZip64Extra(std::string& out, const WrittenEntry& w) {
+  Put16(out, 0x0001);
+  Put16(out, kZip64ExtraSize - 4);
+  Put64(out, w.entry->data.size());
+  Put64(out, w.compressed_size);
 }
 
 }  // namespace
@@ -91,6 +108,8 @@ bool FitsClassicZip(const std::vector<ZipEntry>& entries, uint64_t bytes_before)
 void AppendZip(std::string& out, const std::vector<ZipEntry>& entries, const ZipOptions& options) {
   const size_t zip_start = out.size();
   const size_t base = options.offsets_from_file_start ? 0 : zip_start;
+  const bool zip64 = options.zip64;
+  const bool zip64_end = zip64 || options.zip64_end;
 
   std::vector<WrittenEntry> written;
   written.reserve(entries.size());
@@ -101,12 +120,11 @@ void AppendZip(std::string& out, const std::vector<ZipEntry>& entries, const Zip
       deflated = Deflate(e.data);
       payload = &deflated;
     }
-    WrittenEntry w{&e, e.crc ? *e.crc : Crc32(e.data),
-                   static_cast<uint32_t>(payload->size()),
-                   static_cast<uint32_t>(out.size() - base)};
+    WrittenEntry w{&e, e.crc ? *e.crc : Crc32(e.data), payload->size(), out.size() - base};
     Put32(out, 0x04034b50);
-    PutSharedFields(out, w);
+    PutSharedFields(out, w, zip64, true);
     out += e.name;
+    if (zip64) PutZip64Extra(out, w);
     out += *payload;
     written.push_back(w);
   }
@@ -116,24 +134,46 @@ void AppendZip(std::string& out, const std::vector<ZipEntry>& entries, const Zip
     const ZipEntry& e = *w.entry;
     bool is_folder = !e.name.empty() && e.name.back() == '/';
     Put32(out, 0x02014b50);
-    Put16(out, kVersionMadeBy);
-    PutSharedFields(out, w);
+    Put16(out, zip64 ? kVersionZip64 : kVersionMadeBy);
+    PutSharedFields(out, w, zip64, false);
     Put16(out, 0);  // comment length
     Put16(out, 0);  // disk number start
     Put16(out, 0);  // internal attributes
     Put32(out, is_folder ? kDosAttrDirectory : 0);
-    Put32(out, w.local_offset);
+    Put32(out, static_cast<uint32_t>(w.local_offset));
     out += e.name;
   }
 
-  const size_t directory_size = out.size() - directory_start;
+  const uint64_t directory_size = out.size() - directory_start;
+  const uint64_t directory_offset = directory_start - base;
+  if (zip64_end) {
+    const uint64_t record_offset = out.size() - base;
+    Put32(out, 0x06064b50);  // ZIP64 end record
+    Put64(out, 44);          // its size after this field
+    Put16(out, kVersionZip64);
+    Put16(out, kVersionZip64);
+    Put32(out, 0);  // this disk
+    Put32(out, 0);  // disk with the directory
+    Put64(out, written.size());
+    Put64(out, written.size());
+    Put64(out, directory_size);
+    Put64(out, directory_offset);
+    Put32(out, 0x07064b50);  // ZIP64 end record locator
+    Put32(out, 0);           // disk with the ZIP64 end record
+    Put64(out, record_offset);
+    Put32(out, 1);  // number of disks
+  }
+  // With ZIP64 end records, a count past 65,535 reads 0xFFFF ("see the
+  // ZIP64 end record"); without them it is stored cut to 16 bits.
+  const bool count_overflows = zip64_end && written.size() > 0xFFFF;
   Put32(out, 0x06054b50);
   Put16(out, 0);  // this disk
   Put16(out, 0);  // disk with the directory
-  Put16(out, static_cast<uint32_t>(written.size()));
-  Put16(out, static_cast<uint32_t>(written.size()));
+  Put16(out, count_overflows ? 0xFFFF : static_cast<uint32_t>(written.size()));
+  Put16(out, count_overflows ? 0xFFFF : static_cast<uint32_t>(written.size()));
   Put32(out, static_cast<uint32_t>(directory_size));
-  Put32(out, static_cast<uint32_t>(directory_start - base));
+  // As zip -fz leaves it: the directory's offset only in the ZIP64 record.
+  Put32(out, zip64 ? kMax32 : static_cast<uint32_t>(directory_offset));
   Put16(out, 0);  // comment length
 }
 

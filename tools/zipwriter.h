@@ -1,6 +1,6 @@
 // A small, deterministic ZIP writer: enough to build self-extracting packages
-// and test fixtures for the archive reader, nothing more. No ZIP64, no extra
-// fields, no comments, one volume.
+// and test fixtures for the archive reader, nothing more. No comments, one
+// volume; ZIP64 records only when asked for.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +35,23 @@ struct ZipOptions {
   /// As `zip -A` leaves a stub+ZIP: stored offsets count from the first byte
   /// of `out`. Default: from the ZIP's own first byte.
   bool offsets_from_file_start = false;
+  /// As `zip -fz` writes: version needed 45, every local header with its
+  /// sizes in a ZIP64 extra field (0xFFFFFFFF in the header itself), the
+  /// directory records as usual, and the ZIP64 end record and locator in
+  /// front of an end record whose directory offset reads 0xFFFFFFFF.
+  bool zip64 = false;
+  /// Only the ZIP64 end record and locator, as zip writes them for more than
+  /// 65,535 entries: the end record's counts then read 0xFFFF, the entries
+  /// stay classic. Without either option a count past 65,535 is stored cut
+  /// to 16 bits.
+  bool zip64_end = false;
 };
 
 /// Appends a ZIP archive holding the entries, in order, to `out` (which may
 /// already hold an executable stub). Deterministic: same input, same bytes.
-/// Version needed 20, no archive comment, no extra fields. The caller keeps
-/// within the classic format's limits (fewer than 65,536 entries, sizes and
-/// offsets below 4 GiB, names below 64 KiB); see FitsClassicZip.
+/// Version needed 20, no archive comment, no extra fields unless ZIP64 is
+/// asked for. Without it the caller keeps sizes and offsets below 4 GiB and
+/// names below 64 KiB; see FitsClassicZip.
 void AppendZip(std::string& out, const std::vector<ZipEntry>& entries,
                const ZipOptions& options = {});
 

@@ -163,6 +163,48 @@ TEST(ZipWriter, StubInFrontReadsWithEitherOffsetConvention) {
   }
 }
 
+TEST(ZipWriter, Zip64RecordsReadBackWithMinizip) {
+  ScratchDir dir;
+  std::string zip;
+  AppendZip(zip, SampleEntries(), {.zip64 = true});
+  // End record: the directory's offset says "see the ZIP64 end record",
+  // which sits right before its locator, and the locator right before the
+  // end record. The first local header keeps its sizes in the extra field.
+  const size_t end = zip.size() - 22;
+  EXPECT_EQ(Read32(zip, end + 16), 0xFFFFFFFFu);
+  EXPECT_EQ(Read32(zip, end - 20), 0x07064b50u);
+  EXPECT_EQ(Read32(zip, end - 20 + 8), end - 20 - 56);  // the record's offset
+  EXPECT_EQ(Read32(zip, end - 20 - 56), 0x06064b50u);
+  EXPECT_EQ(Read32(zip, end - 20 - 56 + 24), SampleEntries().size());
+  EXPECT_EQ(Read32(zip, 18), 0xFFFFFFFFu);
+  EXPECT_EQ(Read32(zip, 30 + SampleEntries()[0].name.size()) & 0xFFFF, 0x0001u);
+
+  std::vector<ReadEntry> got;
+  ASSERT_TRUE(ReadWithMinizip(dir.Write("z.zip", zip).string(), got));
+  ASSERT_EQ(got.size(), SampleEntries().size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(got[i].name);
+    EXPECT_TRUE(got[i].data == SampleEntries()[i].data);
+    EXPECT_EQ(got[i].close_result, UNZ_OK);
+    EXPECT_EQ(got[i].info.version_needed, 45u);
+    EXPECT_EQ(got[i].info.uncompressed_size, SampleEntries()[i].data.size());
+  }
+}
+
+TEST(ZipWriter, Zip64EndRecordsCountMoreThan65535Entries) {
+  ScratchDir dir;
+  std::vector<ZipEntry> entries(65537, Entry("e", "", 0));
+  entries.back() = Entry("last", "the last one", 0);
+  std::string zip;
+  AppendZip(zip, entries, {.zip64_end = true});
+  EXPECT_EQ(Read32(zip, zip.size() - 22 + 8), 0xFFFFFFFFu);  // both counts 0xFFFF
+  std::vector<ReadEntry> got;
+  ASSERT_TRUE(ReadWithMinizip(dir.Write("many.zip", zip).string(), got));
+  ASSERT_EQ(got.size(), entries.size());
+  EXPECT_EQ(got.back().data, "the last one");
+  EXPECT_EQ(got.back().info.size_file_extra, 0u);  // the entries stay classic
+}
+
 TEST(ZipWriter, GivenCrcIsStoredAndMinizipReportsTheMismatchAtClose) {
   ScratchDir dir;
   std::string zip;

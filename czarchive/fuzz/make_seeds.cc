@@ -36,9 +36,10 @@ std::vector<ZipEntry> Character() {
 }
 
 std::string Zip(const std::vector<ZipEntry>& entries, std::string stub = "",
-                bool offsets_from_file_start = false) {
+                bool offsets_from_file_start = false, bool zip64 = false) {
   orvpack::ZipOptions options;
   options.offsets_from_file_start = offsets_from_file_start;
+  options.zip64 = zip64;
   orvpack::AppendZip(stub, entries, options);
   return stub;
 }
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
   encrypted.flags = 1;
   ZipEntry bad_crc = Entry("crc.txt", "checked at the end");
   bad_crc.crc = 0x12345678;
+  // テスト/表.txt and café.txt with their names in UTF-8 (flag bit 11).
+  ZipEntry utf8 = Entry("\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88/\xe8\xa1\xa8.txt", "utf-8");
+  utf8.flags = 0x800;
+  ZipEntry no_sjis = Entry("caf\xc3\xa9.txt", "no Shift-JIS form");
+  no_sjis.flags = 0x800;
 
   const std::vector<std::pair<std::string, std::string>> seeds = {
       {"character.zip", Zip(Character())},
@@ -71,6 +77,10 @@ int main(int argc, char** argv) {
       {"absolute_name.zip", Zip({Entry("\\abs.txt", "evil"), Entry("C:x", "evil")})},
       {"unsupported.zip", Zip({encrypted, Entry("packed.bin", "BZh9", 12)})},
       {"bad_crc.zip", Zip({bad_crc, Entry("after.txt", "after")})},
+      {"stub_then_zip64.exe", Zip(Character(), stub, false, true)},
+      {"stub_zip64_offsets_from_file_start.exe", Zip(Character(), stub, true, true)},
+      {"utf8_names.zip", Zip({utf8, Entry("plain.txt", "plain")})},
+      {"utf8_without_sjis.zip", Zip({Entry("good.txt", "good"), no_sjis})},
   };
   for (const auto& [name, bytes] : seeds) {
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
