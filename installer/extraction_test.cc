@@ -23,7 +23,7 @@ class ExtractionTest : public InstallerTest {
     InstallOptions.UseFolders = true;
     InstallOptions.PreExtractedCount = pre_extracted;
   }
-  std::string Setup() const { return scratch.Read("work/_$$$setting$$$_.ini"); }
+  std::string SetupText() const { return scratch.Read("work/_$$$setting$$$_.ini"); }
 
   /// The [INSTALLEDFILE] lines the setup file should end with.
   static std::string Items(const std::vector<std::string>& values) {
@@ -48,7 +48,7 @@ TEST_F(ExtractionTest, ExtractsAllButThePreExtractedEntriesAndRecordsThem) {
   ASSERT_TRUE(ExtractCharacter());
   std::vector<std::string> values;
   for (int i = 0; i < 273; ++i) values.push_back("f\\" + std::to_string(i) + ".dat");
-  EXPECT_EQ(Setup(), "[options]\r\nAppName=x\r\n" + Items(values));
+  EXPECT_EQ(SetupText(), "[options]\r\nAppName=x\r\n" + Items(values));
   EXPECT_EQ(scratch.Read("inst/f/272.dat"), "d");
   EXPECT_FALSE(std::filesystem::exists(scratch.Native("inst/$preextractdir$")));
   EXPECT_EQ(InstallOptions.InstallDir, scratch.Path("inst/"));
@@ -66,7 +66,7 @@ TEST_F(ExtractionTest, RecordsStoredNamesWithBackslashes) {
   Prepare({Entry("a/", ""), Entry("a/b/c.dat", "c"), Entry("last.txt", "l")}, 0);
   InstallOptions.Silent = true;
   ASSERT_TRUE(ExtractCharacter());  // the last entry of the archive: -1
-  EXPECT_EQ(Setup(), "[options]\r\nAppName=x\r\n" + Items({"a\\", "a\\b\\c.dat", "last.txt"}));
+  EXPECT_EQ(SetupText(), "[options]\r\nAppName=x\r\n" + Items({"a\\", "a\\b\\c.dat", "last.txt"}));
   EXPECT_FALSE(front.Called("Pause"));  // silent: no pause
   EXPECT_TRUE(front.Called("CloseProgress"));
 }
@@ -79,7 +79,7 @@ TEST_F(ExtractionTest, AFailingEntryKeepsWhatCameBefore) {
   EXPECT_FALSE(ExtractCharacter());
   std::vector<std::string> values;
   for (int i = 0; i < 9; ++i) values.push_back("f\\" + std::to_string(i) + ".dat");
-  EXPECT_EQ(Setup(), "[options]\r\nAppName=x\r\n" + Items(values));
+  EXPECT_EQ(SetupText(), "[options]\r\nAppName=x\r\n" + Items(values));
   EXPECT_EQ(scratch.Read("inst/f/8.dat"), "d");
   EXPECT_EQ(scratch.Read("inst/f/10.dat"), "<missing>");
   ASSERT_EQ(ui.shown.size(), 1u);  // the reader's own message
@@ -95,7 +95,7 @@ TEST_F(ExtractionTest, TheQuitMessageCancelsBeforeTheNextEntry) {
   EXPECT_FALSE(ExtractCharacter());
   std::vector<std::string> values;
   for (int i = 0; i < 5; ++i) values.push_back("f\\" + std::to_string(i) + ".dat");
-  EXPECT_EQ(Setup(), "[options]\r\nAppName=x\r\n" + Items(values));
+  EXPECT_EQ(SetupText(), "[options]\r\nAppName=x\r\n" + Items(values));
   EXPECT_EQ(Shown(), std::vector<std::string>{texts::kCancelled});
   EXPECT_EQ(ui.shown[0].flags, platform::kMbOk | platform::kMbIconInformation);
   EXPECT_FALSE(front.Called("Pause"));
@@ -126,7 +126,7 @@ TEST_F(ExtractionTest, NothingToExtract) {
   Prepare({Entry("$preextractdir$/_$$$setting$$$_.ini", ""), Entry("$preextractdir$/x", "")});
   EXPECT_FALSE(ExtractCharacter());
   EXPECT_TRUE(front.calls.empty());
-  EXPECT_EQ(Setup(), "[options]\r\nAppName=x\r\n");
+  EXPECT_EQ(SetupText(), "[options]\r\nAppName=x\r\n");
 
   // The archive does not open.
   InstallOptions.ArchivePath = scratch.Path("none.exe");

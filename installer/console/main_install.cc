@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
   }
 
   console::TConsoleFrontEnd front;
-  console::TConsoleFrontEnd::CatchInterrupts();
+  // Ctrl-C cancels an attended run between two entries; a silent run has no
+  // front end to see it and simply ends.
+  const bool silent = Arguments.size() > 1 && LowerStr(Arguments[1]) == "-s";
+  if (!silent) console::TConsoleFrontEnd::CatchInterrupts();
   SetFrontEnd(&front);
   UtilsStartup();
   const int code = InstallerMain();
