@@ -32,7 +32,11 @@ class TSilentFrontEnd : public TFrontEnd {
   void ShowTextFile(std::string_view) override {}
 };
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  quoted.append(text).append("\"");
+  return quoted;
+}
 
 /// The final message of a successful install.
 std::string FinalMessage() {

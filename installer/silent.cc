@@ -14,7 +14,8 @@ std::string SilentLogPath() {
 int TSilentUserInterface::ShowMessage(platform::WindowHandle, std::string_view text,
                                       std::string_view caption, unsigned flags) {
   // One line per box: its caption, then its text with line breaks as blanks.
-  std::string line = "[" + std::string(caption) + "] ";
+  std::string line = "[";
+  line.append(caption).append("] ");
   for (char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;
   Note(line);
   return (flags & 0xF) == platform::kMbYesNo ? platform::kIdYes : platform::kIdOk;
