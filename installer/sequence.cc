@@ -7,12 +7,12 @@
 #include "installer/extraction.h"
 #include "installer/frontend.h"
 #include "installer/registration.h"
-#include "installer/silent.h"
 #include "installer/startup.h"
 #include "installer/state.h"
 #include "installer/texts.h"
 #include "myutils/MyUtils.h"
 #include "myutils/commcnst.h"
+#include "myutils/silentui.h"
 
 namespace installer {
 namespace {
@@ -133,7 +133,7 @@ int InstallerMain() {
   // A silent run: the switch is not an archive; nobody is asked, no window
   // is shown, every message goes to standard error and the log.
   Arguments.erase(Arguments.begin() + 1);
-  TSilentUserInterface ui(SilentLogPath());
+  TSilentUserInterface ui(SilentLogPath(texts::kSilentLogName));
   platform::ScopedServices services({nullptr, nullptr, &ui, nullptr, nullptr});
   TSilentFrontEnd silent_front;
   TFrontEnd* saved_front = SetFrontEnd(&silent_front);

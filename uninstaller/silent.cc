@@ -29,30 +29,6 @@ Invocation ParseArguments(const std::vector<std::string>& args, bool folder_allo
   return invocation;
 }
 
-std::string SilentLogPath() {
-  const std::string temp = platform::Current().system->TempPath();
-  return temp.empty() ? std::string() : temp + "OrvelaUninstall.log";
-}
-
-int SilentUserInterface::ShowMessage(platform::WindowHandle, std::string_view text,
-                                     std::string_view caption, unsigned flags) {
-  std::string line = "[";
-  line.append(caption).append("] ");
-  for (char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;
-  Note(line);
-  return (flags & 0xF) == platform::kMbYesNo ? platform::kIdYes : platform::kIdOk;
-}
-
-void SilentUserInterface::Note(std::string_view line) {
-  if (sink_) sink_(line);
-  if (log_path_.empty()) return;
-  std::unique_ptr<platform::File> log =
-      platform::Current().fs->Open(log_path_, platform::OpenMode::ReadWriteAlways);
-  if (!log || !log->Seek(0, 2)) return;
-  const std::string text = std::string(line) + "\r\n";
-  log->Write(text.data(), text.size());
-}
-
 int SilentRemove(std::string_view character, const std::string& folder) {
   SetMessageOwner(0);
   bool already_existed = false;

@@ -10,7 +10,6 @@
 // dialog.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,26 +31,8 @@ struct Invocation {
 /// argument. Anything else is a usage error.
 Invocation ParseArguments(const std::vector<std::string>& args, bool folder_allowed);
 
-/// The log of silent removals.
-std::string SilentLogPath();
-
-/// A message box that asks nobody: each box becomes one line,
-/// "[caption] text" (its line breaks made blanks), handed to `sink` (for
-/// standard error) and appended to the log, as the silent install writes
-/// its own; the answer is the box's first button.
-class SilentUserInterface : public platform::UserInterface {
- public:
-  SilentUserInterface(std::string log_path, std::function<void(std::string_view)> sink)
-      : log_path_(std::move(log_path)), sink_(std::move(sink)) {}
-  int ShowMessage(platform::WindowHandle owner, std::string_view text, std::string_view caption,
-                  unsigned flags) override;
-  /// Writes one line of the program's own (the run's first and last).
-  void Note(std::string_view line);
-
- private:
-  std::string log_path_;
-  std::function<void(std::string_view)> sink_;
-};
+/// The file name of the silent removals' log in the temporary folder.
+inline constexpr char kSilentLogName[] = "OrvelaUninstall.log";
 
 /// Removes the character "<Vendor>-<Type>" found two levels below `folder`
 /// (ending with a backslash) by the dialog's rules, its messages going to

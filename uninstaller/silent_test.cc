@@ -1,6 +1,7 @@
 // Silent removal: the arguments, the exit code, and where the messages go.
 #include "uninstaller/silent.h"
 
+#include "myutils/silentui.h"
 #include "myutils/texts.h"
 #include "uninstaller/test_support.h"
 #include "uninstaller/texts.h"
@@ -48,7 +49,7 @@ class SilentRemoveTest : public testing::UninstallerTest {
     return SilentRemove(character, scratch_.Path("Host/"));
   }
   std::vector<std::string> lines_;
-  SilentUserInterface silent_{scratch_.Path("uninstall.log"),
+  TSilentUserInterface silent_{scratch_.Path("uninstall.log"),
                               [this](std::string_view line) { lines_.emplace_back(line); }};
 };
 

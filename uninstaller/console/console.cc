@@ -4,6 +4,7 @@
 #include <string>
 
 #include "myutils/MyUtils.h"
+#include "myutils/silentui.h"
 #include "platform/posix/codec.h"
 #include "platform/posix/paths.h"
 #include "uninstaller/charlist.h"
@@ -142,11 +143,7 @@ int RunConsole(const std::vector<std::string>& args, FILE* in, FILE* out) {
   SetSelfDeletion({folder + kInstalledUninstaller, "", /*through_batch=*/false});
 
   if (invocation.silent) {
-    SilentUserInterface silent(SilentLogPath(),
-                               [](std::string_view line) {
-                                 platform::Current().system->WriteStandardError(
-                                     std::string(line) + "\n");
-                               });
+    TSilentUserInterface silent(SilentLogPath(kSilentLogName));
     platform::ScopedServices quiet({nullptr, nullptr, &silent, nullptr, nullptr});
     silent.Note("dropfig -s " + *character);
     const int code = SilentRemove(*character, folder);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "myutils/MyUtils.h"
+#include "myutils/silentui.h"
 #include "platform/win32/windows_support.h"
 #include "uninstaller/selfdelete.h"
 #include "uninstaller/silent.h"
@@ -50,7 +51,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     WriteStandardError("usage: dropfig [-s <Vendor>-<Type>]");
     code = 2;
   } else if (invocation.silent) {
-    uninstaller::SilentUserInterface silent(uninstaller::SilentLogPath(), WriteStandardError);
+    TSilentUserInterface silent(SilentLogPath(uninstaller::kSilentLogName), WriteStandardError);
     platform::ScopedServices quiet({nullptr, nullptr, &silent, nullptr, nullptr});
     silent.Note("dropfig -s " + invocation.character);
     code = uninstaller::SilentRemove(invocation.character, FileDirWithSlash(program));

@@ -1,19 +1,15 @@
-#include "installer/silent.h"
+#include "myutils/silentui.h"
 
 #include <memory>
 
-#include "installer/texts.h"
-
-namespace installer {
-
-std::string SilentLogPath() {
+std::string SilentLogPath(std::string_view file_name) {
   const std::string temp = platform::Current().system->TempPath();
-  return temp.empty() ? std::string() : temp + texts::kSilentLogName;
+  if (temp.empty()) return {};
+  return std::string(temp).append(file_name);
 }
 
 int TSilentUserInterface::ShowMessage(platform::WindowHandle, std::string_view text,
                                       std::string_view caption, unsigned flags) {
-  // One line per box: its caption, then its text with line breaks as blanks.
   std::string line = "[";
   line.append(caption).append("] ");
   for (char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;
@@ -22,13 +18,14 @@ int TSilentUserInterface::ShowMessage(platform::WindowHandle, std::string_view t
 }
 
 void TSilentUserInterface::Note(std::string_view line) {
-  platform::Current().system->WriteStandardError(std::string(line) + "\n");
+  if (sink_)
+    sink_(line);
+  else
+    platform::Current().system->WriteStandardError(std::string(line).append("\n"));
   if (log_path_.empty()) return;
   std::unique_ptr<platform::File> log =
       platform::Current().fs->Open(log_path_, platform::OpenMode::ReadWriteAlways);
   if (!log || !log->Seek(0, 2)) return;
-  const std::string bytes = std::string(line) + "\r\n";
+  const std::string bytes = std::string(line).append("\r\n");
   log->Write(bytes.data(), bytes.size());
 }
-
-}  // namespace installer
