@@ -13,19 +13,6 @@ bool IsSjisTrailByte(unsigned char b) {
 
 bool IsSeparator(unsigned char b) { return b == '\\' || b == '/'; }
 
-/// True for ".." and for the look-alikes Windows trims to it or to nothing
-/// ("...", ". .", ".. "): only dots and spaces, two dots or more.
-bool IsParentLike(std::string_view component) {
-  int dots = 0;
-  for (char c : component) {
-    if (c == '.')
-      ++dots;
-    else if (c != ' ')
-      return false;
-  }
-  return dots >= 2;
-}
-
 }  // namespace
 
 std::optional<std::string> NameInCodePage(std::string_view stored, uint32_t flags) {
@@ -51,12 +38,12 @@ bool IsSafeEntryName(std::string_view name) {
     }
     if (b == ':') return false;
     if (IsSeparator(b)) {
-      if (IsParentLike(name.substr(component_start, i - component_start))) return false;
+      if (IsParentStep(name.substr(component_start, i - component_start))) return false;
       component_start = i + 1;
     }
     ++i;
   }
-  return !IsParentLike(name.substr(component_start));
+  return !IsParentStep(name.substr(component_start));
 }
 
 bool IsSupportedEntry(uint32_t flags, uint32_t method) {

@@ -54,6 +54,10 @@ std::string FileDirNoSlash(std::string_view path);
 std::string FileExtOf(std::string_view path);
 /// After the last backslash; the whole path when it has none.
 std::string FileNameOf(std::string_view path);
+/// True for a path component that Windows takes for a step up: ".." and the
+/// look-alikes it trims to that ("...", ". .", ".. "): nothing but dots and
+/// blanks, two dots or more.
+bool IsParentStep(std::string_view component);
 
 // -------------------------------------------------------------- numbers ----
 

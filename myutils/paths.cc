@@ -29,3 +29,14 @@ std::string FileNameOf(std::string_view path) {
   int last = LastCharPos('\\', path);
   return std::string(path.substr(last));
 }
+
+bool IsParentStep(std::string_view component) {
+  int dots = 0;
+  for (char c : component) {
+    if (c == '.')
+      ++dots;
+    else if (c != ' ')
+      return false;
+  }
+  return dots >= 2;
+}

@@ -35,4 +35,11 @@ TEST(PathsTest, SplitsAtTheLastBackslash) {
   }
 }
 
+TEST(PathsTest, ParentStepsAreDotsAndBlanksWithTwoDotsOrMore) {
+  for (const char* step : {"..", "...", ". .", ".. ", " ..", "....."})
+    EXPECT_TRUE(IsParentStep(step)) << '"' << step << '"';
+  for (const char* name : {"", ".", ". ", " ", "..a", "a..", ".x.", "\x81.."})
+    EXPECT_FALSE(IsParentStep(name)) << '"' << name << '"';
+}
+
 }  // namespace

@@ -7,19 +7,6 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-/// A component Windows would take for a step up: ".." and, because trailing
-/// dots and blanks are dropped from names, "..." or ".. " as well.
-bool IsParentStep(std::string_view component) {
-  int dots = 0;
-  for (char c : component) {
-    if (c == '.')
-      ++dots;
-    else if (c != ' ')
-      return false;
-  }
-  return dots >= 2;
-}
-
 }  // namespace
 
 bool ItemLeavesBase(std::string_view item) {
