@@ -385,6 +385,16 @@ TEST_F(InstallTest, TheFolderBrowserStartsAtTheTypedFolderAndFillsTheField) {
   browser.also = [folder](HWND window) { return window != folder && !ui::IsMessageBox(window); };
   HWND browse = ui::WaitForWindow(browser);
   ASSERT_NE(browse, nullptr) << "no folder browser";
+  // The preselection arrives through the browser's start-up callback: wait
+  // until its tree's selection has left the root before taking it.
+  HWND tree = FindWindowExW(browse, nullptr, L"SysTreeView32", nullptr);
+  ASSERT_NE(tree, nullptr) << "the browser has no folder tree";
+  constexpr UINT kGetNextItem = 0x1100 + 10;  // TVM_GETNEXTITEM
+  constexpr WPARAM kRoot = 0, kCaret = 9;     // TVGN_ROOT, TVGN_CARET
+  ASSERT_TRUE(ui::WaitUntil([tree] {
+    LRESULT caret = SendMessageW(tree, kGetNextItem, kCaret, 0);
+    return caret != 0 && caret != SendMessageW(tree, kGetNextItem, kRoot, 0);
+  })) << "the typed folder was never selected";
   ASSERT_TRUE(ui::Press(browse, IDOK));
   ASSERT_TRUE(ui::WaitForWindowGone(browse));
   ASSERT_TRUE(ui::WaitUntil(
