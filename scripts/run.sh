@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
 # The main job, from a fresh Debian 12 machine: installs what is missing,
-# builds the native tools and the Windows programs, then packages the sample
-# character in examples/sample with orvpack, checks and lists the package and
-# extracts it the way the installer's extraction run does.
+# builds the native programs and the Windows programs, packs the sample
+# character in examples/sample (licence and install-folder dialogs) with
+# orvpack, and installs it:
+#   - with a display ($DISPLAY set and standard input a terminal), install.exe
+#     opens under Wine on that display for you to click through;
+#   - without one, it installs silently under Wine on a virtual screen and
+#     once more with the native install;
+# then prints each installed tree and its uninstall record.
+#
+# Everything it makes is under build/sample/: the packages, the Wine prefix
+# (wineprefix/, with OrvelaDesk's folder C:\OrvelaDesk\ registered) and the
+# native install's tree (native/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 jobs=$(nproc)
-for preset in release win32; do
+
+# The programs people get are 32-bit (win32). Where this machine cannot run
+# 32-bit programs, the x86-64 build of the same sources runs under 64-bit Wine.
+if bash scripts/wine-run.sh --can-run win32 2>/dev/null; then
+  run_preset=win32
+  presets=(release win32)
+else
+  run_preset=win64
+  presets=(release win32 win64)
+  echo "(this machine runs no 32-bit programs: the sample is installed with the x86-64 build)"
+fi
+for preset in "${presets[@]}"; do
   echo "=== build: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -16,27 +36,84 @@ done
 
 orvpack=build/release/tools/orvpack
 out=build/sample
-rm -rf "$out" && mkdir -p "$out/pre"
+rm -rf "$out" && mkdir -p "$out"
 
-# The package's stub is the installer program and its uninstaller is carried
-# as dropfig.ex_. Where those programs are not built, the Windows build of
-# orvpack stands in for both, so the package still has the real layout.
-stub=build/win32/installer/install.exe
-uninstaller=build/win32/uninstaller/dropfig.exe
-[ -f "$stub" ] || { stub=build/win32/tools/orvpack.exe; echo "(stand-in stub: $stub)"; }
-[ -f "$uninstaller" ] || { uninstaller=build/win32/tools/orvpack.exe; echo "(stand-in uninstaller: $uninstaller)"; }
-cp "$uninstaller" "$out/pre/dropfig.ex_"
-cp examples/sample/pre/* "$out/pre/"
+# pack PRESET STUB OUTPUT: the sample, behind STUB, with PRESET's dropfig.exe
+# carried as dropfig.ex_.
+pack() {
+  local pre=$out/pre-$1
+  mkdir -p "$pre"
+  cp "build/$1/uninstaller/win32/dropfig.exe" "$pre/dropfig.ex_"
+  cp examples/sample/pre/* "$pre/"
+  "$orvpack" build --stub "$2" --files examples/sample/files \
+    --setup examples/sample/setup.ini \
+    --pre "$pre/dropfig.ex_" --pre "$pre/license.txt" --pre "$pre/readme.txt" -o "$3"
+}
 
 echo "=== orvpack build"
-"$orvpack" build --stub "$stub" --files examples/sample/files --setup examples/sample/setup.ini \
-  --pre "$out/pre/dropfig.ex_" --pre "$out/pre/license.txt" --pre "$out/pre/readme.txt" \
-  -o "$out/sample-install.exe"
+package=$out/sample-install.exe
+pack win32 build/win32/installer/win32/install.exe "$package"
+run_package=$package
+if [ "$run_preset" = win64 ]; then
+  run_package=$out/sample-install-x64.exe
+  pack win64 build/win64/installer/win32/install.exe "$run_package"
+fi
+# The same package behind the native installer, which installs it on Linux.
+native_package=$out/sample-install-native
+pack win32 build/release/installer/install "$native_package"
+chmod +x "$native_package"
 echo "=== orvpack check"
-"$orvpack" check "$out/sample-install.exe"
+"$orvpack" check "$package"
 echo "=== orvpack list"
-"$orvpack" list "$out/sample-install.exe"
-echo "=== orvpack extract"
-"$orvpack" extract "$out/sample-install.exe" "$out/installed"
-find "$out/installed" | sort
-echo "=== done: $out/sample-install.exe"
+"$orvpack" list "$package"
+
+# A Wine prefix in which OrvelaDesk is "installed": its folder exists and its
+# registry value InstallPath names it, as the host's own installation leaves it.
+register_host() {  # PREFIX-FOLDER
+  mkdir -p "$1/drive_c/OrvelaDesk"
+  printf '\n[Software\\\\Quentaro\\\\OrvelaDeskSuite] 1765000000\n"InstallPath"="C:\\\\OrvelaDesk\\\\"\n' \
+    >> "$1/user.reg"
+}
+
+# show ROOT RECORD: the installed tree and the uninstall record (in UTF-8).
+show() {
+  echo "--- installed files under $1"
+  (cd "$1" && find . -mindepth 1 | LC_ALL=C sort)
+  echo "--- uninstall record $2"
+  iconv -f CP932 -t UTF-8 "$2" | tr -d '\r'
+}
+
+prefix=$(pwd)/$out/wineprefix
+echo "=== Wine prefix ($run_preset)"
+ORVELA_WINE_ARCH=$run_preset ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh --new-prefix
+register_host "$prefix"
+
+if [ -n "${DISPLAY:-}" ] && [ -t 0 ]; then
+  echo "=== install.exe under Wine on $DISPLAY: click through the installer"
+  wine=wine
+  [ "$run_preset" = win64 ] && wine=/usr/lib/wine/wine64
+  status=0
+  LC_ALL=ja_JP.UTF-8 WINEPREFIX=$prefix WINEARCH=$run_preset WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" "$wine" "$run_package" || status=$?
+  WINEPREFIX=$prefix wineserver --wait
+  echo "install.exe ended with exit code $status"
+  [ -f "$prefix/drive_c/OrvelaDesk/AB/CD-01/uinstall.ini" ] &&
+    show "$prefix/drive_c/OrvelaDesk" "$prefix/drive_c/OrvelaDesk/AB/CD-01/uinstall.ini"
+  exit 0
+fi
+
+echo "=== install.exe -s under Wine (no display: silent install)"
+ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh "$run_package" -s
+show "$prefix/drive_c/OrvelaDesk" "$prefix/drive_c/OrvelaDesk/AB/CD-01/uinstall.ini"
+
+# The native install maps Windows paths through a prefix of its own: drive C
+# is native/drive_c, and its registry names C:\OrvelaDesk\ as above.
+native=$(pwd)/$out/native
+mkdir -p "$native/dosdevices" "$native/drive_c"
+ln -s ../drive_c "$native/dosdevices/c:"
+printf 'WINE REGISTRY Version 2\n' > "$native/user.reg"
+register_host "$native"
+echo "=== native install -s"
+WINEPREFIX=$native "$native_package" -s
+show "$native/drive_c/OrvelaDesk" "$native/drive_c/OrvelaDesk/AB/CD-01/uinstall.ini"
+echo "=== done: $package"
