@@ -78,8 +78,15 @@ TEST_F(SelfDeleteTest, ShortcutAndItsEmptiedFolderGo) {
 TEST_F(SelfDeleteTest, BatchFileIsWrittenBesideTheProgram) {
   WriteShortcut();
   scratch_.Write("Host/dropfig.exe", "exe");
-  // The system folder does not exist here, so nothing is started.
+  // The command interpreter is asked to run the batch file; here it cannot
+  // be started, which SelfDelete reports.
+  system_.process_result = -1;
   EXPECT_FALSE(SelfDelete());
+  ASSERT_EQ(system_.processes.size(), 1u);
+  EXPECT_NE(system_.processes[0].find(scratch_.Path("nosystem") + "\\cmd.exe"), std::string::npos)
+      << system_.processes[0];
+  EXPECT_NE(system_.processes[0].find(scratch_.Path("Host/dropfig.bat")), std::string::npos)
+      << system_.processes[0];
   EXPECT_FALSE(std::filesystem::exists(Shortcut()));
   EXPECT_EQ(scratch_.Read("Host/dropfig.bat"),
             SelfDeleteBatch(scratch_.Path("Host/dropfig.exe"), scratch_.Path("Host/dropfig.bat"),

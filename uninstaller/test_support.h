@@ -136,7 +136,14 @@ class UninstallerTest : public ::testing::Test {
   platform::testing::RecordingUserInterface ui_;
   FolderShell shell_{scratch_.Path("Programs")};
   FakeHost host_;
-  platform::ScopedServices services_{{&fs_, nullptr, &ui_, &shell_, nullptr, &host_.desktop}};
+  // Mutexes of this process only: tests that hold the uninstaller's mutex
+  // run beside others that start the uninstaller.
+  platform::testing::ScriptedSystem system_ = [] {
+    platform::testing::ScriptedSystem system(platform::RealServices().system);
+    system.local_mutexes = true;
+    return system;
+  }();
+  platform::ScopedServices services_{{&fs_, nullptr, &ui_, &shell_, &system_, &host_.desktop}};
   MemoryListView list_;
 };
 
