@@ -26,11 +26,11 @@ std::string Confirmation(bool character = true) {
 class SequenceTest : public InstallerTest {};
 
 TEST_F(SequenceTest, SelfExtractingCharacterInstallsRegistersAndEndsWithZero) {
-  PackageSpec spec;
-  SetKey(spec.setup, "LastViewText", "readme.txt");
-  spec.pre.push_back({"readme.txt", "read me"});
-  spec.setup.push_back("item1=$preextractdir$\\readme.txt");
-  UsePackage(spec);
+  PackageContents contents;
+  SetKey(contents.setup, "LastViewText", "readme.txt");
+  contents.pre.push_back({"readme.txt", "read me"});
+  contents.setup.push_back("item1=$preextractdir$\\readme.txt");
+  UsePackage(contents);
 
   ui.answers = {kIdYes, platform::kIdOk};
   EXPECT_EQ(InstallerMain(), 0);
@@ -61,7 +61,7 @@ TEST_F(SequenceTest, SelfExtractingCharacterInstallsRegistersAndEndsWithZero) {
 }
 
 TEST_F(SequenceTest, ExitCodeIsOneWhileTheFinalMessageIsShown) {
-  UsePackage(PackageSpec());
+  UsePackage(PackageContents());
   struct Probe : platform::testing::RecordingUserInterface {
     int ShowMessage(platform::WindowHandle owner, std::string_view text, std::string_view caption,
                     unsigned flags) override {
@@ -89,7 +89,7 @@ TEST_F(SequenceTest, RefusalsEndWithoutFurtherMessages) {
     NextRun();
     ui.answers = c.answers;
     front.dialog_results = c.dialogs;
-    UsePackage(PackageSpec());
+    UsePackage(PackageContents());
     EXPECT_EQ(InstallerMain(), 1);
     EXPECT_EQ(Shown(), V(Confirmation()));
     EXPECT_FALSE(std::filesystem::exists(scratch.Native("host/AB")));
@@ -103,7 +103,7 @@ TEST_F(SequenceTest, AlreadyInstalledQuestion) {
   const std::string question = std::string(kName) + texts::kAlreadyInstalledSuffix;
 
   // No: the run ends.
-  UsePackage(PackageSpec());
+  UsePackage(PackageContents());
   ui.answers = {kIdNo};
   EXPECT_EQ(InstallerMain(), 1);
   EXPECT_EQ(Shown(), V(question));
@@ -111,7 +111,7 @@ TEST_F(SequenceTest, AlreadyInstalledQuestion) {
 
   // Yes: no confirmation question follows; the install goes on.
   NextRun();
-  UsePackage(PackageSpec());
+  UsePackage(PackageContents());
   ui.answers = {kIdYes};
   EXPECT_EQ(InstallerMain(), 0);
   EXPECT_EQ(Shown(), V(question, texts::kInstallDone));
@@ -121,9 +121,9 @@ TEST_F(SequenceTest, PluginModeSkipsEveryCharacterStep) {
   // Even with the character's files below the installer's folder.
   scratch.Write("bin/AB/CD-01/AB-CD-01.orv", "x");
   scratch.Write("bin/AB/CD-01/uinstall.ini", "x");
-  PackageSpec spec;
-  SetKey(spec.setup, "InstallMode", "2");
-  UsePackage(spec);
+  PackageContents contents;
+  SetKey(contents.setup, "InstallMode", "2");
+  UsePackage(contents);
   EXPECT_EQ(InstallerMain(), 0);
   EXPECT_EQ(Shown(), V(Confirmation(false), texts::kInstallDone));
   EXPECT_EQ(scratch.Read("host/AB/CD-01/uinstall.ini"), "<missing>");
@@ -135,7 +135,7 @@ TEST_F(SequenceTest, PluginModeSkipsEveryCharacterStep) {
 }
 
 TEST_F(SequenceTest, ArchiveModeCopiesTheArchiveAndNamesTheCharacter) {
-  UsePackage(PackageSpec(), /*archive_mode=*/true);
+  UsePackage(PackageContents(), /*archive_mode=*/true);
   scratch.Write("bin/OrvelaArchives/package.exe", "an older copy");
   EXPECT_EQ(InstallerMain(), 0);
   // No confirmation question; the install folder is the installer's folder.
@@ -147,7 +147,7 @@ TEST_F(SequenceTest, ArchiveModeCopiesTheArchiveAndNamesTheCharacter) {
   // A fresh archives folder receives the copy.
   NextRun();
   std::filesystem::remove_all(scratch.Native("bin/OrvelaArchives"));
-  PackageSpec plugin;
+  PackageContents plugin;
   SetKey(plugin.setup, "InstallMode", "1");
   UsePackage(plugin, true);
   EXPECT_EQ(InstallerMain(), 0);
@@ -161,7 +161,7 @@ TEST_F(SequenceTest, ASecondArchiveModeInstallerIsRefused) {
   std::unique_ptr<platform::NamedMutex> held =
       platform::Current().system->CreateNamedMutex(texts::kMutexName, &existed);
   ASSERT_TRUE(held);
-  UsePackage(PackageSpec(), true);
+  UsePackage(PackageContents(), true);
   EXPECT_EQ(InstallerMain(), 1);
   EXPECT_EQ(Shown(), V(texts::kTwoInstallers));
   EXPECT_FALSE(std::filesystem::exists(scratch.Native("bin/AB")));
@@ -170,26 +170,26 @@ TEST_F(SequenceTest, ASecondArchiveModeInstallerIsRefused) {
 TEST_F(SequenceTest, FailingPackages) {
   struct Case {
     const char* what;
-    std::function<void(PackageSpec&)> edit;
+    std::function<void(PackageContents&)> edit;
     std::string first_message;  // begins with
     const char* left_behind;    // a file that must not exist
   };
   const std::vector<Case> cases = {
-      {"no setup file", [](PackageSpec& s) { s.include_setup = false; },
+      {"no setup file", [](PackageContents& s) { s.include_setup = false; },
        czarchive::texts::kNotFound, "host/AB"},
       {"an escaping name",
-       [](PackageSpec& s) { s.files.push_back(Entry("AB/../../evil.txt", "evil")); },
+       [](PackageContents& s) { s.files.push_back(Entry("AB/../../evil.txt", "evil")); },
        czarchive::texts::kUnsafeName, "host/AB"},
       {"a missing pre-extraction item",
-       [](PackageSpec& s) { s.setup.push_back("item1=$preextractdir$\\none.txt"); },
+       [](PackageContents& s) { s.setup.push_back("item1=$preextractdir$\\none.txt"); },
        czarchive::texts::kNotFound, "host/AB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NextRun();
-    PackageSpec spec;
-    c.edit(spec);
-    UsePackage(spec);
+    PackageContents contents;
+    c.edit(contents);
+    UsePackage(contents);
     EXPECT_EQ(InstallerMain(), 1);
     ASSERT_GE(ui.shown.size(), 2u);
     EXPECT_TRUE(ui.shown.front().text.starts_with(c.first_message)) << ui.shown.front().text;
@@ -200,12 +200,12 @@ TEST_F(SequenceTest, FailingPackages) {
 }
 
 TEST_F(SequenceTest, CrcErrorStopsTheRunAndKeepsTheRecordOfWhatWasExtracted) {
-  PackageSpec spec;
+  PackageContents contents;
   ZipEntry bad = Entry("AB/CD-01/bad.dat", "payload");
   bad.crc = 1;
-  spec.files.push_back(bad);
-  spec.files.push_back(Entry("AB/CD-01/after.dat", "after"));
-  UsePackage(spec);
+  contents.files.push_back(bad);
+  contents.files.push_back(Entry("AB/CD-01/after.dat", "after"));
+  UsePackage(contents);
   EXPECT_EQ(InstallerMain(), 1);
   EXPECT_EQ(Shown().back(), texts::kInstallFailed);
   EXPECT_EQ(scratch.Read("host/AB/CD-01/after.dat"), "<missing>");
@@ -219,11 +219,11 @@ TEST_F(SequenceTest, CrcErrorStopsTheRunAndKeepsTheRecordOfWhatWasExtracted) {
 TEST_F(SequenceTest, SilentRunAsksNobodyAndLogs) {
   scratch.Write("bin/AB/CD-01/AB-CD-01.orv", "x");
   scratch.Write("bin/AB/CD-01/uinstall.ini", "x");
-  PackageSpec spec;
-  SetKey(spec.setup, "LastViewText", "readme.txt");
-  spec.setup.push_back("item1=$preextractdir$\\readme.txt");
-  spec.pre.push_back({"readme.txt", "read me"});
-  UsePackage(spec, false, "-S");
+  PackageContents contents;
+  SetKey(contents.setup, "LastViewText", "readme.txt");
+  contents.setup.push_back("item1=$preextractdir$\\readme.txt");
+  contents.pre.push_back({"readme.txt", "read me"});
+  UsePackage(contents, false, "-S");
   front.dialog_results = {platform::kIdCancel};  // would cancel if it ran
   EXPECT_EQ(InstallerMain(), 0);
   // Neither the recorded boxes nor the front end saw anything.
@@ -243,9 +243,9 @@ TEST_F(SequenceTest, SilentRunAsksNobodyAndLogs) {
 }
 
 TEST_F(SequenceTest, SilentRunOnANamedArchiveFailsWithExitCodeOne) {
-  PackageSpec spec;
-  spec.include_setup = false;
-  UsePackage(spec, true, "-s");
+  PackageContents contents;
+  contents.include_setup = false;
+  UsePackage(contents, true, "-s");
   EXPECT_EQ(InstallerMain(), 1);
   EXPECT_TRUE(ui.shown.empty());
   EXPECT_TRUE(InstallOptions.ArchiveGiven);
@@ -255,7 +255,7 @@ TEST_F(SequenceTest, SilentRunOnANamedArchiveFailsWithExitCodeOne) {
 
 TEST_F(SequenceTest, AnEmptyPairOfQuotesIsNoArgument) {
   // What the program entry gives the core for `install ""`.
-  UsePackage(PackageSpec());
+  UsePackage(PackageContents());
   EXPECT_EQ(Arguments.size(), 1u);
   EXPECT_EQ(InstallerMain(), 0);
   EXPECT_EQ(Shown().front(), Confirmation());
@@ -267,7 +267,7 @@ TEST_F(SequenceTest, TheHostIsAskedAndTold) {
 
   // Running in a host: the run stops with the host message.
   desktop.AddHostWindow(1);
-  UsePackage(PackageSpec());
+  UsePackage(PackageContents());
   EXPECT_EQ(InstallerMain(), 1);
   EXPECT_EQ(Shown(), V(std::string(kName) + "(AB-CD-01)" + texts::kRunningSuffix));
   ASSERT_EQ(desktop.sent.size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(SequenceTest, TheHostIsAskedAndTold) {
   desktop.windows.clear();
   desktop.AddHostWindow(1);
   desktop.AddHostWindow(-1);
-  UsePackage(PackageSpec());
+  UsePackage(PackageContents());
   EXPECT_EQ(InstallerMain(), 0);
   ASSERT_EQ(desktop.sent.size(), 4u);
   EXPECT_EQ(desktop.sent[2].message, WM_CHARACTER_INSTALLED);
@@ -288,7 +288,7 @@ TEST_F(SequenceTest, TheHostIsAskedAndTold) {
   // A plug-in asks nobody.
   NextRun();
   desktop.sent.clear();
-  PackageSpec plugin;
+  PackageContents plugin;
   SetKey(plugin.setup, "InstallMode", "2");
   UsePackage(plugin);
   EXPECT_EQ(InstallerMain(), 0);

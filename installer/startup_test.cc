@@ -57,11 +57,11 @@ TEST_F(StartupTest, ReplaceFirstAndEnsureTrailingChar) {
 }
 
 TEST_F(StartupTest, PrepareSetupReadsTheOptions) {
-  PackageSpec spec;
-  SetKey(spec.setup, "LastViewText", "docs\\readme.txt");
-  spec.setup.push_back("item1=$preextractdir$\\readme.txt");
-  spec.pre.push_back({"readme.txt", "r"});
-  UsePackage(spec);
+  PackageContents contents;
+  SetKey(contents.setup, "LastViewText", "docs\\readme.txt");
+  contents.setup.push_back("item1=$preextractdir$\\readme.txt");
+  contents.pre.push_back({"readme.txt", "r"});
+  UsePackage(contents);
   system.tick_count = 0x80000000u;  // a negative tick count
   ASSERT_TRUE(PrepareSetup());
   const TInstallOptions& o = InstallOptions;
@@ -80,14 +80,14 @@ TEST_F(StartupTest, PrepareSetupReadsTheOptions) {
 }
 
 TEST_F(StartupTest, PrepareSetupDefaultsAndArchiveMode) {
-  PackageSpec spec;
+  PackageContents contents;
   for (const char* key : {"AppName", "InstallMode", "LastViewText", "Dialogs"})
-    SetKey(spec.setup, key, "");
-  SetKey(spec.setup, "InstallMode", "plugin");  // not a number: 0
+    SetKey(contents.setup, key, "");
+  SetKey(contents.setup, "InstallMode", "plugin");  // not a number: 0
   // item0 missing, item1 present: nothing else is extracted.
-  SetKey(spec.setup, "item0", "");
-  spec.setup.push_back("item1=$preextractdir$\\dropfig.ex_");
-  UsePackage(spec, /*archive_mode=*/true);
+  SetKey(contents.setup, "item0", "");
+  contents.setup.push_back("item1=$preextractdir$\\dropfig.ex_");
+  UsePackage(contents, /*archive_mode=*/true);
   ASSERT_TRUE(PrepareSetup());
   const TInstallOptions& o = InstallOptions;
   EXPECT_TRUE(o.ArchiveGiven);
@@ -104,7 +104,7 @@ TEST_F(StartupTest, PrepareSetupDefaultsAndArchiveMode) {
 
 TEST_F(StartupTest, StartUpFailures) {
   // The working folder cannot be made.
-  UsePackage(PackageSpec());
+  UsePackage(PackageContents());
   system.temp_path = scratch.Path("no/such/");
   EXPECT_FALSE(InstallerStartup());
   ASSERT_EQ(Shown().size(), 1u);
@@ -115,9 +115,9 @@ TEST_F(StartupTest, StartUpFailures) {
   // the folder keeps what was extracted.
   NextRun();
   system.temp_path = scratch.Path("temp/");
-  PackageSpec spec;
-  spec.setup.push_back("item1=sub/none.txt");
-  UsePackage(spec);
+  PackageContents contents;
+  contents.setup.push_back("item1=sub/none.txt");
+  UsePackage(contents);
   EXPECT_FALSE(InstallerStartup());
   ASSERT_EQ(Shown().size(), 2u);
   EXPECT_TRUE(Shown()[0].starts_with(czarchive::texts::kNotFound));
@@ -127,15 +127,15 @@ TEST_F(StartupTest, StartUpFailures) {
 
   // No setup file: the empty working folder is removed.
   NextRun();
-  spec = PackageSpec();
-  spec.include_setup = false;
-  UsePackage(spec);
+  contents = PackageContents();
+  contents.include_setup = false;
+  UsePackage(contents);
   EXPECT_FALSE(InstallerStartup());
   EXPECT_FALSE(std::filesystem::exists(scratch.Native(WorkRel())));
 }
 
 TEST_F(StartupTest, StartupMakesTheMainWindowTheOwnerAndTeardownRemovesAnEmptyFolder) {
-  UsePackage(PackageSpec());
+  UsePackage(PackageContents());
   ASSERT_TRUE(InstallerStartup());
   EXPECT_EQ(MainWindow, 0x1234u);
   EXPECT_TRUE(InstallOptions.UseFolders);

@@ -171,7 +171,7 @@ inline void SetKey(std::vector<std::string>& lines, const std::string& key,
 
 /// A package's parts: character entries, then the setup file and the
 /// pre-extracted files, as orvpack lays them out.
-struct PackageSpec {
+struct PackageContents {
   std::vector<ZipEntry> files{Entry("AB/", ""), Entry("AB/CD-01/", ""),
                               Entry("AB/CD-01/AB-CD-01.orv", "[character]\r\n"),
                               Entry("AB/CD-01/a/b/c.dat", "ccc")};
@@ -372,16 +372,16 @@ class InstallerTest : public ::testing::Test {
 
   /// Writes the package and sets the command line: self-extracting (the
   /// package is the installer) or archive mode (install.exe <package>).
-  void UsePackage(const PackageSpec& spec, bool archive_mode = false,
+  void UsePackage(const PackageContents& contents, bool archive_mode = false,
                   const std::string& first_arg = "") {
     if (archive_mode) {
-      scratch.Write("dl/package.exe", spec.Bytes());
+      scratch.Write("dl/package.exe", contents.Bytes());
       scratch.Write("bin/install.exe", kStub);
       Arguments = {scratch.Path("bin/install.exe")};
       if (!first_arg.empty()) Arguments.push_back(first_arg);
       Arguments.push_back(scratch.Path("dl/package.exe"));
     } else {
-      scratch.Write("bin/install.exe", spec.Bytes());
+      scratch.Write("bin/install.exe", contents.Bytes());
       Arguments = {scratch.Path("bin/install.exe")};
       if (!first_arg.empty()) Arguments.push_back(first_arg);
     }

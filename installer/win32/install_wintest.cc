@@ -53,7 +53,7 @@ constexpr int kFolderEdit = 1004, kFolderOk = 102, kFolderCancel = 103;
 // --- Packages ------------------------------------------------------------------
 
 /// The options of a setup file, in UTF-8; what the tests vary.
-struct SetupSpec {
+struct SetupContents {
   std::string app_name = kAppNameUtf8;
   std::string vendor = "AB", type = "CD-01";
   std::string default_install_dir;  // set by the fixture
@@ -257,7 +257,7 @@ class InstallTest : public ::testing::Test {
   }
 
   wintest::ScratchDir dir_;
-  SetupSpec setup_;
+  SetupContents setup_;
   std::map<std::string, std::string> files_ = {
       {"AB\\CD-01\\AB-CD-01.orv", "[character]\r\n"},
       {"AB\\CD-01\\data\\表情.txt", "face\r\n"},
