@@ -29,6 +29,7 @@ namespace {
 namespace ui = wintest::ui;
 using platform::win32::FromWide;
 using platform::win32::kShiftJis;
+using platform::win32::ScopedFindHandle;
 using platform::win32::ToWide;
 using ui::Wide;
 
@@ -195,6 +196,15 @@ class InstallTest : public ::testing::Test {
     ui::Process process = ui::Process::Start(program, arguments, dir_.WidePath());
     EXPECT_TRUE(process.Started()) << ui::Utf8(program);
     return process;
+  }
+
+  /// A copy of install.exe in the test's folder "app": archive mode installs
+  /// beside the installer, which must not be the build's own folder.
+  std::wstring InstallerInApp() {
+    CreateDirectoryW(dir_.WidePath(L"app").c_str(), nullptr);
+    const std::wstring installer = dir_.WidePath(L"app\\install.exe");
+    EXPECT_TRUE(CopyFileW(InstallExe().c_str(), installer.c_str(), FALSE));
+    return installer;
   }
 
   /// Waits for a message box of the process, checks its caption and text,
@@ -368,15 +378,38 @@ TEST_F(InstallTest, AFolderThatDoesNotExistIsRefusedAndTheDialogStays) {
   EXPECT_FALSE(Exists(missing));
 }
 
+/// Lists every folder from the drive's root down to `folder`, so that their
+/// last-access times are settled before a folder browser looks at them. Wine
+/// keeps a folder's last-access time in the item ids of the shell, and the
+/// browser's preselection compares the ids of the typed path with those of
+/// the tree byte for byte: a folder first read between the two (a fresh one,
+/// on a file system that records access times) would break the preselection.
+void SettleAccessTimes(const std::wstring& folder) {
+  const std::wstring path = folder + L"\\";
+  for (size_t end = path.find(L'\\'); end != std::wstring::npos; end = path.find(L'\\', end + 1)) {
+    WIN32_FIND_DATAW found;
+    ScopedFindHandle search(FindFirstFileW((path.substr(0, end + 1) + L"*").c_str(), &found));
+    while (search.IsValid() && FindNextFileW(search.Get(), &found)) {
+    }
+  }
+}
+
 TEST_F(InstallTest, TheFolderBrowserStartsAtTheTypedFolderAndFillsTheField) {
   setup_.dialogs = "FOLDERSELECT";
   std::wstring package = Build();
-  CreateDirectoryW(dir_.WidePath(L"target").c_str(), nullptr);
+  // The target is near the drive's root, below folders that nothing else
+  // changes while the browser is open (unlike the temporary folder).
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, temp);
+  const wintest::ScratchDir near_root(FromWide(std::wstring(temp, 3), kShiftJis));
+  const std::wstring target = near_root.WidePath(L"target");
+  ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
   ui::Process install = Run(package);
   Answer(install, kConfirmCaption, Question(), IDYES);
   HWND folder = ui::WaitForWindow(ui::DialogOf(install.Id(), kFolderCaption));
   ASSERT_NE(folder, nullptr);
-  ASSERT_TRUE(ui::SetItemText(folder, kFolderEdit, dir_.WidePath(L"target")));
+  ASSERT_TRUE(ui::SetItemText(folder, kFolderEdit, target));
+  SettleAccessTimes(target);
   ASSERT_TRUE(ui::Press(folder, 106));
 
   // The browser: another dialog of the installer, with the chosen folder
@@ -397,13 +430,12 @@ TEST_F(InstallTest, TheFolderBrowserStartsAtTheTypedFolderAndFillsTheField) {
   })) << "the typed folder was never selected";
   ASSERT_TRUE(ui::Press(browse, IDOK));
   ASSERT_TRUE(ui::WaitForWindowGone(browse));
-  ASSERT_TRUE(ui::WaitUntil(
-      [&] { return ui::ItemText(folder, kFolderEdit) == dir_.WidePath(L"target"); }))
+  ASSERT_TRUE(ui::WaitUntil([&] { return ui::ItemText(folder, kFolderEdit) == target; }))
       << ui::Utf8(ui::ItemText(folder, kFolderEdit));
   ASSERT_TRUE(ui::Press(folder, kFolderOk));
   Answer(install, kConfirmCaption, kDone, IDOK);
   ExpectExit(install, 0);
-  EXPECT_TRUE(Exists(dir_.WidePath(L"target\\readme.txt")));
+  EXPECT_TRUE(Exists(target + L"\\readme.txt"));
 }
 
 // --- Cancelling ---------------------------------------------------------------------
@@ -534,10 +566,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AlreadyInstalledTest, ::testing::Values(IDYES,
 TEST_F(InstallTest, ArchiveModeCopiesTheArchiveAndAllowsOneInstallerAtATime) {
   setup_.dialogs = "FOLDERSELECT";
   std::wstring package = Build(L"package.exe");
-  // install.exe beside the install folder: archive mode installs there.
-  CreateDirectoryW(dir_.WidePath(L"app").c_str(), nullptr);
-  const std::wstring installer = dir_.WidePath(L"app\\install.exe");
-  ASSERT_TRUE(CopyFileW(InstallExe().c_str(), installer.c_str(), FALSE));
+  const std::wstring installer = InstallerInApp();
 
   ui::Process first = Run(installer, {package});
   // No confirmation: the folder dialog comes first, showing the installer's folder.
@@ -591,10 +620,11 @@ TEST_F(InstallTest, APlugInInArchiveModeSaysSoAtTheEnd) {
   setup_.install_mode = 1;
   setup_.uninstaller = false;
   std::wstring package = Build(L"plugin.exe");
-  ui::Process install = Run(InstallExe(), {package});
+  ui::Process install = Run(InstallerInApp(), {package});
   Answer(install, kConfirmCaption,
          L"\"" + kAppName + L"\"" + Wide(u8"プラグインのインストールが終了しました。"), IDOK);
   ExpectExit(install, 0);
+  EXPECT_TRUE(Exists(dir_.WidePath(L"app\\readme.txt")));
 }
 
 // --- Failing packages --------------------------------------------------------------
@@ -709,19 +739,22 @@ TEST_F(SilentInstallTest, InstallsItsOwnPackageWithoutAnyWindow) {
 
 TEST_F(SilentInstallTest, InstallsANamedArchiveAndReportsFailureByExitCode) {
   std::wstring package = Build(L"package.exe");
-  ui::Process install = Run(InstallExe(), {L"-s", package});
+  const std::wstring installer = InstallerInApp();
+  ui::Process install = Run(installer, {L"-s", package});
   ExpectNoWindowUntilExit(install, 0);
+  EXPECT_TRUE(Exists(dir_.WidePath(L"app\\readme.txt")));
+  EXPECT_TRUE(Exists(Record(dir_.WidePath(L"app\\"))));
 
   // The host runs the character: failure, told by the exit code and the log.
   wintest::HostStandIn host(dir_.WidePath(), 1);
   ASSERT_TRUE(host.Ready());
-  ui::Process refused = Run(InstallExe(), {L"-s", package});
+  ui::Process refused = Run(installer, {L"-s", package});
   ExpectNoWindowUntilExit(refused, 1);
   EXPECT_NE(wintest::ReadFileWide(SilentLog()).find(Sjis(u8"は現在起動中です。")),
             std::string::npos);
 
   // A package that is not there.
-  ui::Process missing = Run(InstallExe(), {L"-s", dir_.WidePath(L"nothing.exe")});
+  ui::Process missing = Run(installer, {L"-s", dir_.WidePath(L"nothing.exe")});
   ExpectNoWindowUntilExit(missing, 1);
 }
 

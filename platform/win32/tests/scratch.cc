@@ -15,11 +15,15 @@ std::atomic<int> next_folder{0};
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
-  char temp[MAX_PATH + 1];
+ScratchDir::ScratchDir() : ScratchDir([] {
+  char temp[MAX_PATH + 1] = {};
   GetTempPathA(sizeof temp, temp);
+  return std::string(temp);
+}()) {}
+
+ScratchDir::ScratchDir(std::string_view parent) {
   for (;;) {
-    root_ = std::string(temp) + "orvela-wintest-" + std::to_string(GetCurrentProcessId()) + "-" +
+    root_ = std::string(parent) + "orvela-wintest-" + std::to_string(GetCurrentProcessId()) + "-" +
             std::to_string(next_folder++) + "\\";
     if (CreateDirectoryA(root_.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS)
       break;

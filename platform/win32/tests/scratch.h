@@ -15,6 +15,8 @@ class ScratchDir {
  public:
   /// A new folder in the temporary folder.
   ScratchDir();
+  /// A new folder in `parent` (a folder path ending with a backslash).
+  explicit ScratchDir(std::string_view parent);
   /// Removes the folder and everything in it, read-only entries included.
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
