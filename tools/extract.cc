@@ -25,6 +25,11 @@ bool ExtractPackage(std::string_view package, std::string_view folder, Findings&
 
   std::string destination(folder);
   if (!EndsWithSlash(destination, static_cast<int>(destination.size()))) destination += '\\';
+  // The reader takes a folder name of one or two bytes for a drive, there
+  // already, and never makes it: a relative folder is named from the current
+  // one ("y" as ".\y"), which makes every name in it long enough.
+  const bool absolute = destination[0] == '\\' || (destination.size() > 1 && destination[1] == ':');
+  if (!absolute) destination.insert(0, ".\\");
 
   TZlibArchiver archiver(package);
   archiver.SetConfirmOverwrite(false);

@@ -32,6 +32,21 @@ TEST(Extract, InstallsTheCharacterFilesOnlyWithTheirTimes) {
   EXPECT_EQ(written, platform::Current().system->LocalToUtc({2003, 7, 14, 9, 30, 12, 0}));
 }
 
+TEST(Extract, MakesAShortRelativeFolder) {
+  Sources sources;
+  ASSERT_FALSE(sources.Build().empty());
+  testing_support::ScratchDir target;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(target.Native());
+  for (const char* folder : {"y", "ab/c"}) {
+    Outcome run = RunCommand({"extract", sources.dir.Native("out.exe").string(), folder});
+    EXPECT_EQ(run.code, kExitOk) << folder << ": " << run.err;
+    EXPECT_EQ(target.Read(std::string(folder) + "/AB/CD-01/surface0.txt"), std::string(3000, 's'))
+        << folder;
+  }
+  std::filesystem::current_path(before);
+}
+
 TEST(Extract, FailsOnAFileThatIsNoPackage) {
   testing_support::ScratchDir dir;
   dir.Write("plain.exe", "MZ only");
