@@ -5,12 +5,17 @@
 # file of its own. Prints the wall times; exits 1 when the two files differ.
 #
 #   bench/ini-wine-bench.sh [N...]
-# Environment: BUILD_DIR (default build/win32).
+# Environment: PRESET (win32 where 32-bit Wine runs, else win64), BUILD_DIR
+# (default build/<preset>).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir=${BUILD_DIR:-build/win32}
-cmake --preset win32 -B "$build_dir" >/dev/null
+preset=${PRESET:-}
+if [ -z "$preset" ]; then
+  if scripts/wine-run.sh --can-run win32 2>/dev/null; then preset=win32; else preset=win64; fi
+fi
+build_dir=${BUILD_DIR:-build/$preset}
+cmake --preset "$preset" -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --target profile_bench -j 2 >/dev/null
 program=$(find "$build_dir" -name profile_bench.exe -print -quit)
 ORVELA_WINEPREFIX=$(realpath "$build_dir")/bench-wineprefix \
