@@ -216,10 +216,11 @@ TEST_F(DropfigTest, LockedFileStopsTheRemovalUntilItIsFreed) {
   HWND first = ui::WaitForWindow(ui::MessageBoxOf(dropfig_.Id()));
   ASSERT_NE(first, nullptr);
   if (ui::Text(first) != ui::Wide(u8"エラー")) {
-    // Some Wine versions let one process delete a file that another holds
-    // open without delete sharing; the native tests cover the refusal.
+    // Some Wine versions accept the deletion of a file that another process
+    // holds open without delete sharing (the file goes once it is closed),
+    // so the removal succeeds; the native tests cover the refusal.
     ui::Press(first, IDOK);
-    GTEST_SKIP() << "this system deleted a file held open by another process";
+    GTEST_SKIP() << "this system accepted the deletion of a file held open by another process";
   }
   Answer(ui::Wide(u8"エラー"), locked_path + ui::Wide(u8"の削除に失敗しました"));
   EXPECT_FALSE(Exists(host_ + L"AB\\CD-01\\a.txt"));
