@@ -20,6 +20,7 @@
 # "orvpack unzip bsdtar 7z").
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib.sh
 
 build_dir=${BUILD_DIR:-build/release}
 runs=${RUNS:-7}
@@ -32,20 +33,13 @@ for tool in unzip bsdtar 7z; do
     exit 1
   fi
 done
-[ -x /usr/bin/time ] || { echo "missing GNU time (/usr/bin/time)" >&2; exit 1; }
 
 echo "=== building orvpack (release) in $build_dir"
 cmake --preset release -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --target orvpack -j 2 >/dev/null
 orvpack=$(realpath "$build_dir/tools/orvpack")
 
-if [ -n "${WORK_DIR:-}" ]; then
-  work=$WORK_DIR
-  mkdir -p "$work"
-else
-  work=$(mktemp -d /tmp/extract-bench.XXXXXX)
-  trap 'rm -rf "$work"' EXIT
-fi
+bench_work_dir extract-bench
 
 echo "=== generating packages in $work"
 "$orvpack" generate --count 2000 --max-size 61440 --seed 1 -o "$work/few-large.zip" >/dev/null
@@ -62,56 +56,23 @@ command_of() {
   esac
 }
 
-# Times one run of tool $1 on package $2 into a fresh folder; sets micros and
-# kib (wall time in microseconds, peak resident size in KiB).
+# One run of tool $1 on package $2 into a fresh folder; sets micros and kib.
 timed_run() {
   local dest=$work/out
   rm -rf "$dest"
   mkdir -p "$dest"
   sync
   command_of "$1" "$2" "$dest"
-  local start end
-  start=$(date +%s%N)
-  if ! /usr/bin/time -f %M -o "$work/rss" "${cmd[@]}" >/dev/null 2>"$work/stderr"; then
-    echo "$1 failed on $2:" >&2
-    cat "$work/stderr" >&2
-    exit 1
-  fi
-  end=$(date +%s%N)
-  micros=$(( (end - start) / 1000 ))
-  kib=$(tail -1 "$work/rss")
+  timed "$1 on $2" "${cmd[@]}"
 }
-
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 status=0
 for name in few-large many-small; do
-  package=$work/$name.zip
+  BENCH_ARGS=("$work/$name.zip")
   echo "=== $name: $runs runs per tool"
-  declare -A times=() peaks=()
-  for tool in "${tools[@]}"; do timed_run "$tool" "$package"; done  # warm-up
-  for ((run = 0; run < runs; run++)); do
-    # Each round starts with the next tool, so none always runs first.
-    for ((k = 0; k < ${#tools[@]}; k++)); do
-      tool=${tools[(run + k) % ${#tools[@]}]}
-      timed_run "$tool" "$package"
-      times[$tool]+="$micros "
-      (( kib > ${peaks[$tool]:-0} )) && peaks[$tool]=$kib
-    done
-  done
-  declare -A medians=()
-  fastest=
-  for tool in "${tools[@]}"; do
-    medians[$tool]=$(tr ' ' '\n' <<<"${times[$tool]}" | sed '/^$/d' | median)
-    if [ -z "$fastest" ] || awk "BEGIN {exit !(${medians[$tool]} < ${medians[$fastest]})}"; then
-      fastest=$tool
-    fi
-  done
-  printf '    %-8s %10s %8s %10s\n' tool median ratio "peak MiB"
-  for tool in "${tools[@]}"; do
-    awk -v t="$tool" -v m="${medians[$tool]}" -v f="${medians[$fastest]}" -v k="${peaks[$tool]}" \
-      'BEGIN {printf "    %-8s %9.3fs %8.2f %10.1f\n", t, m / 1e6, m / f, k / 1024}'
-  done
+  rotate "$runs" "${tools[@]}"
+  fastest=$(fastest_of "${tools[@]}")
+  table "$fastest" "${tools[@]}"
   if [[ " ${tools[*]} " == *" orvpack "* ]]; then
     ratio=$(awk -v m="${medians[orvpack]}" -v f="${medians[$fastest]}" 'BEGIN {printf "%.2f", m / f}')
     verdict="met"
@@ -121,6 +82,5 @@ for name in few-large many-small; do
     fi
     echo "    goal (ratio <= 1.00, peak < 8 MiB): $verdict (ratio $ratio, peak $(( peaks[orvpack] / 1024 )) MiB)"
   fi
-  unset times peaks medians
 done
 exit $status

@@ -23,6 +23,7 @@
 # 20000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib.sh
 
 build_dir=${BUILD_DIR:-build/release}
 runs=${RUNS:-7}
@@ -34,7 +35,6 @@ peak_goal_kib=$((8 * 1024))
 for tool in unzip bsdtar; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
 done
-[ -x /usr/bin/time ] || { echo "missing GNU time (/usr/bin/time)" >&2; exit 1; }
 
 echo "=== building install and orvpack (release) in $build_dir"
 cmake --preset release -B "$build_dir" >/dev/null
@@ -42,13 +42,7 @@ cmake --build "$build_dir" --target orvpack install_native -j 2 >/dev/null
 orvpack=$(realpath "$build_dir/tools/orvpack")
 installer=$(realpath "$build_dir/installer/install")
 
-if [ -n "${WORK_DIR:-}" ]; then
-  work=$(realpath -m "$WORK_DIR")
-  mkdir -p "$work"
-else
-  work=$(mktemp -d /tmp/install-bench.XXXXXX)
-  trap 'rm -rf "$work"' EXIT
-fi
+bench_work_dir install-bench
 # A Wine prefix of our own (empty: no Programs folder, so no shortcut) and a
 # temporary folder of our own for the working folders and the silent log.
 mkdir -p "$work/prefix" "$work/tmp"
@@ -69,23 +63,14 @@ command_of() {
   esac
 }
 
-# Times one run of tool $1 into a fresh folder; sets micros and kib.
+# One run of tool $1 into a fresh folder; sets micros and kib.
 timed_run() {
   local dest=$work/out
   rm -rf "$dest" "$work/tmp"/orvela-*/'$$TMP$$'*
   mkdir -p "$dest"
   command_of "$1" "$dest"
   sync
-  local start end
-  start=$(date +%s%N)
-  if ! /usr/bin/time -f %M -o "$work/rss" "${cmd[@]}" >/dev/null 2>"$work/stderr"; then
-    echo "$1 failed:" >&2
-    cat "$work/stderr" >&2
-    exit 1
-  fi
-  end=$(date +%s%N)
-  micros=$(( (end - start) / 1000 ))
-  kib=$(tail -1 "$work/rss")
+  timed "$1" "${cmd[@]}"
   if [ "$1" = install ]; then
     # The install is complete: every entry recorded, the record and the
     # uninstaller in place.
@@ -100,33 +85,11 @@ timed_run() {
   fi
 }
 
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-
 echo "=== $runs runs per tool"
-declare -A times=() peaks=() medians=()
-for tool in "${tools[@]}"; do timed_run "$tool"; done  # warm-up
-for ((run = 0; run < runs; run++)); do
-  for ((k = 0; k < ${#tools[@]}; k++)); do
-    tool=${tools[(run + k) % ${#tools[@]}]}
-    timed_run "$tool"
-    times[$tool]+="$micros "
-    (( kib > ${peaks[$tool]:-0} )) && peaks[$tool]=$kib
-  done
-done
-fastest=
-for tool in "${tools[@]}"; do
-  medians[$tool]=$(tr ' ' '\n' <<<"${times[$tool]}" | sed '/^$/d' | median)
-done
-for tool in "${peers[@]}"; do
-  if [ -z "$fastest" ] || awk "BEGIN {exit !(${medians[$tool]} < ${medians[$fastest]})}"; then
-    fastest=$tool
-  fi
-done
-printf '    %-8s %10s %8s %10s\n' tool median ratio "peak MiB"
-for tool in "${tools[@]}"; do
-  awk -v t="$tool" -v m="${medians[$tool]}" -v f="${medians[$fastest]}" -v k="${peaks[$tool]}" \
-    'BEGIN {printf "    %-8s %9.3fs %8.2f %10.1f\n", t, m / 1e6, m / f, k / 1024}'
-done
+BENCH_ARGS=()
+rotate "$runs" "${tools[@]}"
+fastest=$(fastest_of "${peers[@]}")
+table "$fastest" "${tools[@]}"
 ratio=$(awk -v m="${medians[install]}" -v f="${medians[$fastest]}" 'BEGIN {printf "%.2f", m / f}')
 status=0
 verdict="met"

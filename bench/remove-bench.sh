@@ -16,6 +16,7 @@
 # BUILD_DIR, WORK_DIR and RUNS (default 7) override the defaults.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib.sh
 
 build_dir=${BUILD_DIR:-build/release}
 runs=${RUNS:-7}
@@ -27,13 +28,7 @@ cmake --build "$build_dir" --target dropfig orvpack -j 2 >/dev/null
 dropfig=$(realpath "$build_dir/uninstaller/console/dropfig")
 orvpack=$(realpath "$build_dir/tools/orvpack")
 
-if [ -n "${WORK_DIR:-}" ]; then
-  work=$(realpath -m "$WORK_DIR")
-  mkdir -p "$work"
-else
-  work=$(mktemp -d /tmp/remove-bench.XXXXXX)
-  trap 'rm -rf "$work"' EXIT
-fi
+bench_work_dir remove-bench
 # The uninstaller's log and Start menu stay inside the work folder.
 export TMPDIR=$work/tmp WINEPREFIX=$work/no-prefix
 mkdir -p "$TMPDIR"
@@ -61,46 +56,34 @@ items=$(grep -c '^item' "$host/$vendor/$type/uinstall.ini")
 echo "    $vendor-$type: $items items, $(find "$host/$vendor" -type f | wc -l) files," \
   "$(find "$host/$vendor" -type d | wc -l) folders"
 
-timed() {  # timed <name> <command...>: runs it on a fresh copy; sets micros
-  local name=$1
-  shift
+# removal <name> <command...>: times the command on a fresh copy of the
+# installed tree; sets micros and kib.
+removal() {
   rm -rf "$work/run"
   cp -a "$work/master" "$work/run"
   sync
-  local start end
-  start=$(date +%s%N)
-  if ! "$@" >/dev/null 2>"$work/stderr"; then
-    echo "$name failed:" >&2
-    cat "$work/stderr" >&2
-    exit 1
-  fi
-  end=$(date +%s%N)
-  micros=$(( (end - start) / 1000 ))
+  timed "$@"
   if [ -e "$work/run/Host/$vendor" ]; then
-    echo "$name left $work/run/Host/$vendor behind" >&2
+    echo "$1 left $work/run/Host/$vendor behind" >&2
     exit 1
   fi
 }
 
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# One removal by tool $1; sets micros and kib.
+timed_run() {
+  case $1 in
+    dropfig) removal dropfig "$dropfig" -s "$vendor-$type" "$work/run/Host" ;;
+    rm) removal "rm -r" rm -r "$work/run/Host/$vendor" ;;
+  esac
+}
 
 echo "=== $runs runs each, alternating, after one warm-up run each"
-remove_dropfig() { timed dropfig "$dropfig" -s "$vendor-$type" "$work/run/Host"; }
-remove_rm() { timed "rm -r" rm -r "$work/run/Host/$vendor"; }
-remove_dropfig
-remove_rm
-dropfig_times=() rm_times=()
-for ((run = 0; run < runs; run++)); do
-  if ((run % 2 == 0)); then
-    remove_dropfig; dropfig_times+=("$micros"); remove_rm; rm_times+=("$micros")
-  else
-    remove_rm; rm_times+=("$micros"); remove_dropfig; dropfig_times+=("$micros")
-  fi
-done
+BENCH_ARGS=()
+rotate "$runs" dropfig rm
 rm -rf "$work/run"
 
-d=$(printf '%s\n' "${dropfig_times[@]}" | median)
-r=$(printf '%s\n' "${rm_times[@]}" | median)
+d=${medians[dropfig]}
+r=${medians[rm]}
 awk -v d="$d" -v r="$r" -v goal="$goal" 'BEGIN {
   printf "    %-12s %9s\n", "remover", "median"
   printf "    %-12s %8.3fs\n", "dropfig -s", d / 1e6
