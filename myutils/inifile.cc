@@ -140,6 +140,31 @@ bool Save(std::string_view path, const KeptFile& kept, const IniChange& change) 
   return change.removed <= change.inserted || file->Truncate();
 }
 
+/// The kept state of a file about to be written: loaded (or refreshed) when
+/// the file is there; an empty text when it is missing, since deleting from
+/// it changes nothing and only a value written makes the file. Null when the
+/// file is there but cannot be read.
+KeptFile* LoadForWrite(std::string_view path) {
+  const std::optional<FileStamp> stamp = platform::Current().fs->Stamp(path);
+  if (stamp) return Load(path, stamp);
+  KeptFile* kept = &Entry(path);
+  *kept = KeptFile{std::string(path), std::nullopt, false, IniDocument()};
+  return kept;
+}
+
+/// Writes one change of the kept text to the file. The stamp is taken once
+/// the file is closed, so that this state of the file is the one the next
+/// call compares with. After a failure the file holds all, part or none of
+/// the change: it is read afresh next time.
+bool SaveKept(std::string_view path, KeptFile& kept, const IniChange& change) {
+  if (!Save(path, kept, change)) {
+    Forget(path);
+    return false;
+  }
+  kept.stamp = platform::Current().fs->Stamp(path);
+  return true;
+}
+
 /// The platform's integer parser (RtlCharToInteger with base 0).
 uint32_t ParseInteger(std::string_view s) {
   size_t i = 0;
@@ -195,48 +220,21 @@ int32_t IniReadInt(std::string_view file, std::string_view section, std::string_
 bool IniWriteString(std::string_view file, std::string_view section,
                     std::optional<std::string_view> key, std::optional<std::string_view> value) {
   if (file.empty()) return false;
-  platform::FileSystem& fs = *platform::Current().fs;
-  const std::optional<FileStamp> stamp = fs.Stamp(file);
-  KeptFile* kept = nullptr;
-  if (stamp) {
-    kept = Load(file, stamp);
-    if (!kept) return false;
-  } else {
-    // A missing file is an empty text. Deleting from it changes nothing, so
-    // only a value written makes the file.
-    kept = &Entry(file);
-    *kept = KeptFile{std::string(file), std::nullopt, false, IniDocument()};
-  }
+  KeptFile* kept = LoadForWrite(file);
+  if (!kept) return false;
 
   const std::optional<IniChange> change = !key     ? kept->doc.DeleteSection(section)
                                           : !value ? kept->doc.DeleteKey(section, *key)
                                                    : kept->doc.Write(section, *key, *value);
-  if (!change) return true;
-  if (!Save(file, *kept, *change)) {
-    // The file holds all, part or none of the edit: read it afresh next time.
-    Forget(file);
-    return false;
-  }
-  // Taken once the file is closed, so that this state of the file is the one
-  // the next call compares with.
-  kept->stamp = fs.Stamp(file);
-  return true;
+  return !change || SaveKept(file, *kept, *change);
 }
 
 bool IniWriteStrings(std::string_view file, std::string_view section,
                      const std::vector<std::pair<std::string, std::string>>& pairs) {
   if (pairs.empty()) return true;
   if (file.empty()) return false;
-  platform::FileSystem& fs = *platform::Current().fs;
-  const std::optional<FileStamp> stamp = fs.Stamp(file);
-  KeptFile* kept = nullptr;
-  if (stamp) {
-    kept = Load(file, stamp);
-    if (!kept) return false;
-  } else {
-    kept = &Entry(file);
-    *kept = KeptFile{std::string(file), std::nullopt, false, IniDocument()};
-  }
+  KeptFile* kept = LoadForWrite(file);
+  if (!kept) return false;
 
   // The edits one by one on the kept text; the bytes before the first one
   // changed are the file's already.
@@ -247,13 +245,8 @@ bool IniWriteStrings(std::string_view file, std::string_view section,
       first = first ? std::min(*first, change->offset) : change->offset;
   }
   if (!first) return true;
-  const IniChange whole{*first, old_size - *first, kept->doc.Text().size() - *first};
-  if (!Save(file, *kept, whole)) {
-    Forget(file);
-    return false;
-  }
-  kept->stamp = fs.Stamp(file);
-  return true;
+  return SaveKept(file, *kept,
+                  IniChange{*first, old_size - *first, kept->doc.Text().size() - *first});
 }
 
 bool IniWriteKeyLines(std::string_view file, std::string_view section, std::string_view lines) {
@@ -267,16 +260,8 @@ bool IniWriteKeyLines(std::string_view file, std::string_view section, std::stri
   const std::string_view rest =
       first_end == std::string_view::npos ? std::string_view() : lines.substr(first_end + 2);
 
-  platform::FileSystem& fs = *platform::Current().fs;
-  const std::optional<FileStamp> stamp = fs.Stamp(file);
-  KeptFile* kept = nullptr;
-  if (stamp) {
-    kept = Load(file, stamp);
-    if (!kept) return false;
-  } else {
-    kept = &Entry(file);
-    *kept = KeptFile{std::string(file), std::nullopt, false, IniDocument()};
-  }
+  KeptFile* kept = LoadForWrite(file);
+  if (!kept) return false;
   if (equals == std::string_view::npos || kept->utf16 || kept->doc.HasSection(section)) {
     // Keys to replace in place, or a file rewritten whole: one by one in
     // memory, written once.
@@ -296,7 +281,8 @@ bool IniWriteKeyLines(std::string_view file, std::string_view section, std::stri
       kept->doc.Write(section, first.substr(0, equals), first.substr(equals + 1));
   if (!change) return true;
   // Every later key is new and goes after the last one: the lines themselves.
-  std::unique_ptr<platform::File> out = fs.Open(file, platform::OpenMode::ReadWriteAlways);
+  std::unique_ptr<platform::File> out =
+      platform::Current().fs->Open(file, platform::OpenMode::ReadWriteAlways);
   const std::string& text = kept->doc.Text();
   const bool written = out && out->Seek(static_cast<int64_t>(change->offset), 0) &&
                        out->Write(text.data() + change->offset, text.size() - change->offset) &&
