@@ -63,7 +63,7 @@ TEST(Cp932, Utf8WithoutACodeOrMalformedDoesNotConvert) {
   const char* refused[] = {
       "\xc3\xa9",          // é
       "\xf0\x9f\x98\x80",  // an emoji
-      "\xc2\xa5" "100",    // YEN SIGN
+      "\xc2\xa5",          // YEN SIGN
       "\x83\x65",          // Shift-JIS, not UTF-8
       "\xe3\x83",          // cut short
   };
