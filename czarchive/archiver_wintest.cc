@@ -70,13 +70,7 @@ class TempFolder {
   std::string path_;
 };
 
-orvpack::ZipEntry Entry(std::string name, std::string data, orvpack::DosDateTime time = {}) {
-  orvpack::ZipEntry e;
-  e.name = std::move(name);
-  e.data = std::move(data);
-  e.time = time;
-  return e;
-}
+using orvpack::Entry;
 
 /// Ticks of a calendar time taken as UTC, counted here without the system.
 uint64_t Ticks(int year, int month, int day, int hour, int minute, int second) {

@@ -20,15 +20,7 @@ namespace czarchive::testing {
 
 using orvpack::ZipEntry;
 
-inline ZipEntry Entry(std::string name, std::string data, uint16_t method = 8,
-                      orvpack::DosDateTime time = {}) {
-  ZipEntry e;
-  e.name = std::move(name);
-  e.data = std::move(data);
-  e.method = method;
-  e.time = time;
-  return e;
-}
+using orvpack::Entry;
 
 /// A ZIP of the entries behind `stub` (the executable part of a package).
 inline std::string Package(const std::vector<ZipEntry>& entries, std::string stub = "",

@@ -121,12 +121,7 @@ class FakeShell : public platform::Shell {
   std::vector<platform::TShortcutSetting> shortcuts;
 };
 
-inline ZipEntry Entry(std::string name, std::string data) {
-  ZipEntry e;
-  e.name = std::move(name);
-  e.data = std::move(data);
-  return e;
-}
+using orvpack::Entry;
 
 inline constexpr char kStub[] = "MZ-installer-stub";
 /// 表示 (its second byte of 表 is a backslash byte)

@@ -58,14 +58,6 @@ std::string Text(Random& random, size_t size) {
   return data;
 }
 
-ZipEntry Entry(std::string name, std::string data, DosDateTime time) {
-  ZipEntry e;
-  e.name = std::move(name);
-  e.data = std::move(data);
-  e.time = time;
-  return e;
-}
-
 }  // namespace
 
 bool GeneratePackage(const GenerateRequest& request, Findings& findings) {

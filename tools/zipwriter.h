@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvpack {
@@ -30,6 +31,23 @@ struct ZipEntry {
   uint16_t flags = 0;           // general-purpose flags, stored as given (bit 0 = "encrypted")
   std::optional<uint32_t> crc;  // the stored CRC-32; the true one when unset (tests corrupt it)
 };
+
+/// An entry of these name bytes and contents, written with `method` and
+/// stamped `time`; the other fields keep their defaults.
+inline ZipEntry Entry(std::string name, std::string data, uint16_t method = 8,
+                      DosDateTime time = {}) {
+  ZipEntry e;
+  e.name = std::move(name);
+  e.data = std::move(data);
+  e.method = method;
+  e.time = time;
+  return e;
+}
+
+/// A deflated entry stamped `time`.
+inline ZipEntry Entry(std::string name, std::string data, DosDateTime time) {
+  return Entry(std::move(name), std::move(data), 8, time);
+}
 
 struct ZipOptions {
   /// As `zip -A` leaves a stub+ZIP: stored offsets count from the first byte

@@ -61,14 +61,6 @@ uint32_t Read32(const std::string& s, size_t at) {
   return v;
 }
 
-ZipEntry Entry(std::string name, std::string data, uint16_t method = 8, DosDateTime time = {}) {
-  ZipEntry e;
-  e.name = std::move(name);
-  e.data = std::move(data);
-  e.method = method;
-  e.time = time;
-  return e;
-}
 
 std::vector<ZipEntry> SampleEntries() {
   std::vector<ZipEntry> entries;

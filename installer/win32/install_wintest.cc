@@ -27,6 +27,7 @@
 namespace {
 
 namespace ui = wintest::ui;
+using orvpack::Entry;
 using platform::win32::FromWide;
 using platform::win32::kShiftJis;
 using platform::win32::ScopedFindHandle;
@@ -636,13 +637,6 @@ std::wstring RawPackage(const wintest::ScratchDir& dir, std::vector<orvpack::Zip
   std::wstring path = dir.WidePath(L"broken.exe");
   wintest::WriteFileWide(path, bytes);
   return path;
-}
-
-orvpack::ZipEntry Entry(std::string name, std::string data) {
-  orvpack::ZipEntry e;
-  e.name = std::move(name);
-  e.data = std::move(data);
-  return e;
 }
 
 TEST_F(InstallTest, APackageWithoutASetupFileFailsAtStartUp) {
