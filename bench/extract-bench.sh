@@ -56,19 +56,20 @@ command_of() {
   esac
 }
 
-# One run of tool $1 on package $2 into a fresh folder; sets micros and kib.
+# One run of tool $1 on the current package into a fresh folder; sets micros
+# and kib.
 timed_run() {
   local dest=$work/out
   rm -rf "$dest"
   mkdir -p "$dest"
   sync
-  command_of "$1" "$2" "$dest"
-  timed "$1 on $2" "${cmd[@]}"
+  command_of "$1" "$package" "$dest"
+  timed "$1 on $package" "${cmd[@]}"
 }
 
 status=0
 for name in few-large many-small; do
-  BENCH_ARGS=("$work/$name.zip")
+  package=$work/$name.zip
   echo "=== $name: $runs runs per tool"
   rotate "$runs" "${tools[@]}"
   fastest=$(fastest_of "${tools[@]}")

@@ -86,7 +86,6 @@ timed_run() {
 }
 
 echo "=== $runs runs per tool"
-BENCH_ARGS=()
 rotate "$runs" "${tools[@]}"
 fastest=$(fastest_of "${peers[@]}")
 table "$fastest" "${tools[@]}"

@@ -36,21 +36,21 @@ median() {
   sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 
-# rotate <runs> <tool...>: calls `timed_run <tool> <rest>` (the script's own,
-# which sets micros and kib) once per tool untimed, then <runs> rounds in a
-# rotating order, so that no tool always runs first. BENCH_ARGS, an array,
-# gives <rest>. Fills `medians` and `peaks`, keyed by tool.
+# rotate <runs> <tool...>: calls `timed_run <tool>` (the script's own, which
+# sets micros and kib) once per tool untimed, then <runs> rounds in a
+# rotating order, so that no tool always runs first. Fills `medians` and
+# `peaks`, keyed by tool.
 rotate() {
   local runs=$1 run k tool
   shift
   local tools=("$@")
   declare -gA medians=() peaks=()
   declare -A times=()
-  for tool in "${tools[@]}"; do timed_run "$tool" "${BENCH_ARGS[@]}"; done  # warm-up
+  for tool in "${tools[@]}"; do timed_run "$tool"; done  # warm-up
   for ((run = 0; run < runs; run++)); do
     for ((k = 0; k < ${#tools[@]}; k++)); do
       tool=${tools[(run + k) % ${#tools[@]}]}
-      timed_run "$tool" "${BENCH_ARGS[@]}"
+      timed_run "$tool"
       times[$tool]+="$micros "
       (( kib > ${peaks[$tool]:-0} )) && peaks[$tool]=$kib
     done

@@ -78,7 +78,6 @@ timed_run() {
 }
 
 echo "=== $runs runs each, alternating, after one warm-up run each"
-BENCH_ARGS=()
 rotate "$runs" dropfig rm
 rm -rf "$work/run"
 

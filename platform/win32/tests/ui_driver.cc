@@ -233,20 +233,27 @@ bool IsMessageBox(HWND window) {
   return only;
 }
 
-WindowQuery MessageBoxOf(DWORD process_id, std::wstring caption) {
+namespace {
+
+/// The dialog-class windows of a process with this caption (any if empty).
+WindowQuery DialogClassOf(DWORD process_id, std::wstring caption) {
   WindowQuery query;
   query.process_id = process_id;
   query.title = std::move(caption);
   query.class_name = L"#32770";
+  return query;
+}
+
+}  // namespace
+
+WindowQuery MessageBoxOf(DWORD process_id, std::wstring caption) {
+  WindowQuery query = DialogClassOf(process_id, std::move(caption));
   query.also = IsMessageBox;
   return query;
 }
 
 WindowQuery DialogOf(DWORD process_id, std::wstring caption) {
-  WindowQuery query;
-  query.process_id = process_id;
-  query.title = std::move(caption);
-  query.class_name = L"#32770";
+  WindowQuery query = DialogClassOf(process_id, std::move(caption));
   query.also = [](HWND window) { return !IsMessageBox(window); };
   return query;
 }
