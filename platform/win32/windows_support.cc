@@ -32,6 +32,40 @@ Status StatusFromError(DWORD error) {
   }
 }
 
+std::optional<std::wstring> WideFromShiftJis(std::string_view text) {
+  if (text.empty()) return std::wstring();
+  if (text.size() > INT_MAX || text.find('\0') != std::string_view::npos) return std::nullopt;
+  const int size = static_cast<int>(text.size());
+  const int count =
+      MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (count <= 0) return std::nullopt;
+  std::wstring wide(count, L'\0');
+  if (MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(),
+                          count) != count)
+    return std::nullopt;
+  return wide;
+}
+
+std::optional<std::string> ShiftJisFromWide(std::wstring_view text) {
+  if (text.empty()) return std::string();
+  if (text.size() > INT_MAX || text.find(L'\0') != std::wstring_view::npos) return std::nullopt;
+  const int size = static_cast<int>(text.size());
+  BOOL defaulted = FALSE;
+  const int count = WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, text.data(), size,
+                                        nullptr, 0, nullptr, &defaulted);
+  if (count <= 0 || defaulted) return std::nullopt;
+  std::string narrow(count, '\0');
+  if (WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, text.data(), size, narrow.data(),
+                          count, nullptr, &defaulted) != count ||
+      defaulted)
+    return std::nullopt;
+  // The round trip catches what no-best-fit still maps to another character
+  // (several UTF-16 forms share one code-page-932 form).
+  std::optional<std::wstring> back = WideFromShiftJis(narrow);
+  if (!back || *back != text) return std::nullopt;
+  return narrow;
+}
+
 std::wstring ToWide(std::string_view text, UINT code_page) {
   if (text.empty() || text.size() > INT_MAX) return {};
   int size = static_cast<int>(text.size());

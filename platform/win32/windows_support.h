@@ -20,6 +20,7 @@
 #include <shlobj.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -144,10 +145,25 @@ inline FILETIME FileTimeOf(uint64_t ticks) {
 /// NUL ends there for the system, as a C string would.
 inline std::string CString(std::string_view text) { return std::string(text); }
 
+/// A code-page-932 text as UTF-16, exactly (MultiByteToWideChar with
+/// MB_ERR_INVALID_CHARS): nullopt when a byte sequence is no character of
+/// the code page, or the text holds a NUL. Every path and name the core
+/// hands to the system goes through here, so the result never depends on the
+/// system's ANSI code page.
+std::optional<std::wstring> WideFromShiftJis(std::string_view text);
+/// UTF-16 from the system as code page 932, exactly: converted with
+/// WC_NO_BEST_FIT_CHARS and accepted only when it converts back to the same
+/// UTF-16. nullopt for a text with a character the code page lacks (U+00A5
+/// would otherwise come back as a backslash, U+2215 as a slash, and others
+/// as '?').
+std::optional<std::string> ShiftJisFromWide(std::wstring_view text);
+
 /// Text in code page `code_page` to UTF-16 (MultiByteToWideChar, no flags:
-/// undecodable bytes become the code page's default character).
+/// undecodable bytes become the code page's default character). For texts
+/// that are shown, never for paths.
 std::wstring ToWide(std::string_view text, UINT code_page);
-/// UTF-16 to code page `code_page` (WideCharToMultiByte, no flags).
+/// UTF-16 to code page `code_page` (WideCharToMultiByte, no flags). For
+/// texts that are shown, never for paths.
 std::string FromWide(std::wstring_view text, UINT code_page);
 
 /// The window of a WindowHandle and back. Both are the handle's bits.
