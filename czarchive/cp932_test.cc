@@ -34,7 +34,13 @@ TEST(Cp932, EncodesEveryCharacterAsThePosixBackendDoesButNeverOntoAscii) {
       EXPECT_FALSE(ours);
       continue;
     }
-    ASSERT_EQ(ours, platform::posix::Utf16ToAnsi(wide)) << std::hex << unit;
+    // The backend's conversion of names is exact only; its lenient form
+    // shows iconv's code for every character, '?' where there is none.
+    const std::string iconv = platform::posix::Utf16ToAnsiLenient(wide);
+    if (ours)
+      ASSERT_EQ(*ours, iconv) << std::hex << unit;
+    else
+      ASSERT_EQ(iconv, "?") << std::hex << unit;
   }
 }
 

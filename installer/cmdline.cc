@@ -1,49 +1,86 @@
 #include "installer/cmdline.h"
 
+#include "myutils/MyUtils.h"
+
 namespace installer {
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+/// No limit on an argument's length.
+constexpr size_t kUncut = static_cast<size_t>(-1);
 
-/// Reads one argument from text at pos (on its first byte, after blanks);
-/// leaves pos behind it.
-std::string ReadArgument(std::string_view text, size_t& pos) {
-  std::string arg;
+template <typename Char>
+bool IsBlank(Char c) {
+  return static_cast<std::make_unsigned_t<Char>>(c) <= ' ';
+}
+
+/// Reads one argument from text at pos (on its first unit, after blanks);
+/// leaves pos behind it. Keeps at most `limit` units.
+template <typename Char>
+std::basic_string<Char> ReadArgument(std::basic_string_view<Char> text, size_t& pos,
+                                     size_t limit) {
+  std::basic_string<Char> arg;
   bool quoted = false;
   for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
+    const Char c = text[pos];
     if (c == '"') {
       quoted = !quoted;
       continue;
     }
     if (!quoted && IsBlank(c)) break;
-    if (arg.size() < kMaxArgument) arg += c;
+    if (arg.size() < limit) arg += c;
   }
   return arg;
 }
 
-void SkipBlanks(std::string_view text, size_t& pos) {
+template <typename Char>
+void SkipBlanks(std::basic_string_view<Char> text, size_t& pos) {
   while (pos < text.size() && IsBlank(text[pos])) ++pos;
+}
+
+template <typename Char>
+std::vector<std::basic_string<Char>> Split(std::basic_string_view<Char> text, size_t limit) {
+  std::vector<std::basic_string<Char>> args;
+  size_t pos = 0;
+  for (;;) {
+    SkipBlanks(text, pos);
+    if (pos >= text.size()) return args;
+    std::basic_string<Char> arg = ReadArgument(text, pos, limit);
+    if (!arg.empty()) args.push_back(std::move(arg));
+  }
+}
+
+template <typename Char>
+std::basic_string_view<Char> After(std::basic_string_view<Char> command_line) {
+  size_t pos = 0;
+  SkipBlanks(command_line, pos);
+  ReadArgument(command_line, pos, 0);
+  return command_line.substr(pos);
 }
 
 }  // namespace
 
 std::vector<std::string> SplitArguments(std::string_view text) {
-  std::vector<std::string> args;
-  size_t pos = 0;
-  for (;;) {
-    SkipBlanks(text, pos);
-    if (pos >= text.size()) return args;
-    std::string arg = ReadArgument(text, pos);
-    if (!arg.empty()) args.push_back(std::move(arg));
-  }
+  return Split(text, kMaxArgument);
 }
 
-std::string_view AfterProgramName(std::string_view command_line) {
-  size_t pos = 0;
-  SkipBlanks(command_line, pos);
-  ReadArgument(command_line, pos);
-  return command_line.substr(pos);
+std::vector<std::u16string> SplitArguments(std::u16string_view text) {
+  return Split(text, kUncut);
+}
+
+std::string_view AfterProgramName(std::string_view command_line) { return After(command_line); }
+
+std::u16string_view AfterProgramName(std::u16string_view command_line) {
+  return After(command_line);
+}
+
+std::string CutArgument(std::string_view argument) {
+  size_t end = 0;
+  while (end < argument.size()) {
+    const size_t width = IsSjisLeadByte(static_cast<unsigned char>(argument[end])) ? 2 : 1;
+    if (end + width > kMaxArgument) break;
+    end += width;
+  }
+  return std::string(argument.substr(0, std::min(end, argument.size())));
 }
 
 }  // namespace installer

@@ -36,6 +36,23 @@ TEST(SplitArgumentsTest, LongArgumentsAreCut) {
   EXPECT_EQ(args[1], "y");
 }
 
+TEST(SplitArgumentsTest, UtfSixteenCommandLinesSplitAlikeAndUncut) {
+  // 表 and ＼ in UTF-16; "A" past the cut length.
+  const std::u16string longer(kMaxArgument + 10, u'A');
+  EXPECT_EQ(SplitArguments(u"  \"C:\\\u8868 x\\\uff3c\" -s\t\"\" " + longer),
+            (std::vector<std::u16string>{u"C:\\\u8868 x\\\uff3c", u"-s", longer}));
+  EXPECT_EQ(AfterProgramName(u"\"C:\\\u8868\\install.exe\" -s"), u" -s");
+}
+
+TEST(SplitArgumentsTest, CutKeepsWholeCharacters) {
+  EXPECT_EQ(CutArgument("abc"), "abc");
+  const std::string ascii(kMaxArgument + 1, 'x');
+  EXPECT_EQ(CutArgument(ascii).size(), kMaxArgument);
+  // A double-byte character across the limit goes whole.
+  const std::string sjis = std::string(kMaxArgument - 1, 'x') + "\x95\x5c";
+  EXPECT_EQ(CutArgument(sjis), std::string(kMaxArgument - 1, 'x'));
+}
+
 TEST(SplitArgumentsTest, TextAfterTheProgramName) {
   EXPECT_EQ(AfterProgramName("\"C:\\Program Files\\install.exe\" -s x"), " -s x");
   EXPECT_EQ(AfterProgramName("install.exe"), "");

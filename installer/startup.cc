@@ -5,6 +5,7 @@
 #include "installer/frontend.h"
 #include "installer/texts.h"
 #include "myutils/MyUtils.h"
+#include "myutils/texts.h"
 
 namespace installer {
 namespace {
@@ -27,6 +28,17 @@ bool PrepareSetup() {
   o.WorkDir.clear();
 
   const std::string program = Arguments.empty() ? std::string() : Arguments[0];
+  // Neither a stand-in for an argument nor a missing path may become a
+  // path: the archive, the install folder and the working folder are made
+  // of them.
+  if (UnusableArgument != 0 && UnusableArgument < Arguments.size()) {
+    ShowError(std::string(myutils::texts::kUnusableArgument) + "\r\n" + Arguments[UnusableArgument]);
+    return false;
+  }
+  if (program.empty()) {
+    ShowError(myutils::texts::kProgramPathFailed);
+    return false;
+  }
   if (Arguments.size() > 1) {
     o.ArchivePath = Arguments[1];
     o.ArchiveGiven = true;
@@ -35,7 +47,14 @@ bool PrepareSetup() {
   }
 
   platform::System& system = *platform::Current().system;
-  o.WorkDir = system.TempPath() + texts::kWorkDirPrefix +
+  // Without a temporary folder the working folder would be made in the
+  // current one.
+  const std::string temp = system.TempPath();
+  if (temp.empty()) {
+    ShowError(texts::kTempFolderFailed);
+    return false;
+  }
+  o.WorkDir = temp + texts::kWorkDirPrefix +
               IntToDec(static_cast<int32_t>(system.TickCount())) + "\\";
   if (!MakeDir(o.WorkDir)) {
     ShowError(texts::kTempFolderFailed);

@@ -2,6 +2,7 @@
 
 #include "czarchive/texts.h"
 #include "installer/test_support.h"
+#include "myutils/texts.h"
 
 namespace installer::testing {
 namespace {
@@ -110,6 +111,39 @@ TEST_F(StartupTest, StartUpFailures) {
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0], texts::kTempFolderFailed);
   EXPECT_FALSE(front.Called("CreateMainWindow"));
+
+  // No temporary folder, no program path, or an argument the code page
+  // cannot hold: nothing is made anywhere, not even in the current folder.
+  const struct {
+    const char* what;
+    std::optional<std::string> temp;
+    bool program;
+    bool unusable_argument;
+    std::string message;
+  } refusals[] = {
+      {"no temporary folder", "", true, false, texts::kTempFolderFailed},
+      {"no program path", scratch.Path("temp/"), false, false,
+       myutils::texts::kProgramPathFailed},
+      {"an unusable argument", scratch.Path("temp/"), true, true,
+       std::string(myutils::texts::kUnusableArgument) + "\r\n" + "C:\\?.exe"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.what);
+    NextRun();
+    UsePackage(PackageContents(), /*archive_mode=*/r.unusable_argument);
+    system.temp_path = r.temp;
+    if (!r.program) Arguments[0].clear();
+    if (r.unusable_argument) {
+      Arguments[1] = "C:\\?.exe";
+      UnusableArgument = 1;
+    }
+    const auto before = std::filesystem::current_path();
+    EXPECT_FALSE(InstallerStartup());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{r.message}));
+    EXPECT_FALSE(std::filesystem::exists(scratch.Native(WorkRel())));
+    EXPECT_FALSE(std::filesystem::exists(before / ("$$TMP$$" + std::to_string(*system.tick_count))));
+    EXPECT_FALSE(front.Called("CreateMainWindow"));
+  }
 
   // A pre-extraction item is missing: the reader's message, then the item;
   // the folder keeps what was extracted.

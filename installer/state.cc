@@ -5,6 +5,7 @@ namespace installer {
 TInstallOptions InstallOptions;
 TInstallStatus InstallStatus;
 std::vector<std::string> Arguments;
+size_t UnusableArgument = 0;
 platform::WindowHandle MainWindow = 0;
 int ExitCode = 1;
 
@@ -12,6 +13,7 @@ void ResetInstallerState() {
   InstallOptions = TInstallOptions();
   InstallStatus = TInstallStatus();
   Arguments.clear();
+  UnusableArgument = 0;
   MainWindow = 0;
   ExitCode = 1;
 }

@@ -56,8 +56,15 @@ extern TInstallStatus InstallStatus;
 
 /// The command-line arguments: [0] the running program's path as the system
 /// reports it, then every argument split by SplitArguments (none empty).
-/// Set by the program entry before InstallerMain.
+/// Set by the program entry before InstallerMain. [0] is empty when the
+/// system could not give the program's path whole and in code page 932.
 extern std::vector<std::string> Arguments;
+
+/// The position in Arguments of the first argument that has no exact
+/// code-page-932 form (it holds a stand-in with '?' for what the code page
+/// lacks, for the message); 0 when every argument converted exactly. Set by
+/// the program entry; start-up refuses to go on when it is not 0.
+extern size_t UnusableArgument;
 
 /// The hidden main window from CreateMainWindow to InstallerTeardown; the
 /// owner of every dialog and message box. 0 before and after.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,11 @@ std::string FileNameOf(std::string_view path);
 /// look-alikes it trims to that ("...", ". .", ".. "): nothing but dots and
 /// blanks, two dots or more.
 bool IsParentStep(std::string_view component);
+/// True for a name from a folder listing that may be appended to its
+/// folder's path: not empty, not only dots and blanks (".", "..", "...",
+/// which Windows trims to the folder itself or its parent), and without a
+/// backslash, slash, colon or wildcard ('*', '?') at a character start.
+bool IsPlainName(std::string_view name);
 
 // -------------------------------------------------------------- numbers ----
 
@@ -69,7 +75,7 @@ std::string IntToHexStr(uint32_t value, int width);
 
 // ---------------------------------------------------- files and folders ----
 
-/// Existence probe for a file (OpenFile with OF_EXIST).
+/// True when a file (not a folder) is at the path, whatever its length.
 bool FileExistsAt(std::string_view path);
 /// True when the path exists and is a folder.
 bool IsDirectory(std::string_view path);
@@ -84,6 +90,11 @@ bool RemoveDirAny(std::string_view path);
 /// Copies source over target, then deletes source (its result unexamined).
 /// True when the copy succeeded.
 bool MoveFileByCopy(std::string_view source, std::string_view target);
+/// Lists a folder for a walk that makes paths of the names: visits only
+/// the entries whose names are exact (platform::DirEntry::exact_name) and
+/// plain (IsPlainName). False when the folder cannot be read.
+bool ListFolder(std::string_view folder,
+                const std::function<void(const platform::DirEntry&)>& visit);
 
 // ---------------------------------------------------------- ini profile ----
 

@@ -67,3 +67,12 @@ bool MoveFileByCopy(std::string_view source, std::string_view target) {
   DeleteFileAny(source);
   return true;
 }
+
+bool ListFolder(std::string_view folder,
+                const std::function<void(const platform::DirEntry&)>& visit) {
+  return Fs().ListDirectory(folder, [&visit](const platform::DirEntry& entry) {
+    // A name that is not the system's exactly could name another file; one
+    // that holds a separator or is a dot name would lead out of the folder.
+    if (entry.exact_name && IsPlainName(entry.name)) visit(entry);
+  });
+}

@@ -40,3 +40,13 @@ bool IsParentStep(std::string_view component) {
   }
   return dots >= 2;
 }
+
+bool IsPlainName(std::string_view name) {
+  if (name.find_first_not_of(". ") == std::string_view::npos) return false;  // empty too
+  for (size_t i = 0; i < name.size();) {
+    const char c = name[i];
+    if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
+    i += IsSjisLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
+  }
+  return true;
+}

@@ -22,10 +22,10 @@ namespace platform {
 enum class Status {
   Ok,
   NotFound,       // the file, folder or a parent is missing
-  AccessDenied,   // read-only file, locked file, folder not empty for a file op
+  AccessDenied,   // access denied: a read-only file or folder, a folder given to a file op
   AlreadyExists,  // a file or folder of that name is already there
   DiskFull,
-  Failed,         // anything else
+  Failed,         // anything else: a folder not empty, a file in use, ...
 };
 
 /// File attribute bits, with the Win32 values.
@@ -101,6 +101,10 @@ class File {
 struct DirEntry {
   std::string name;  // bare name, code page 932
   uint32_t attributes = 0;
+  /// False when the system's name has no exact code-page-932 form. `name`
+  /// then stands for it in messages only, with '?' for what it lacks, and
+  /// must never be made into a path: it could name another file.
+  bool exact_name = true;
 };
 
 class FileSystem {
@@ -122,16 +126,16 @@ class FileSystem {
   /// existing target is replaced.
   virtual Status Copy(std::string_view source, std::string_view target,
                       bool fail_if_exists) = 0;
-  /// The existence probe of OpenFile(path, OF_EXIST): true when a file can be
-  /// found there.
+  /// True when a file (not a folder) is at path, whatever the path's length.
   virtual bool ProbeFile(std::string_view path) = 0;
   /// The stamp of a file by path; nullopt when it does not exist.
   virtual std::optional<FileStamp> Stamp(std::string_view path) = 0;
   /// Calls visit for every entry of a folder except "." and "..", in no
-  /// particular order. A name the code page cannot hold comes with '?' in
-  /// place of what it lacks, as the system's ANSI listing gives it. A
-  /// symbolic link or junction comes with kAttrReparsePoint. False when the
-  /// folder cannot be read.
+  /// particular order. A name the code page cannot hold exactly comes with
+  /// exact_name false. A symbolic link or junction comes with
+  /// kAttrReparsePoint. False when the folder cannot be read. Names are the
+  /// system's: a caller that makes paths of them checks them first
+  /// (ListFolder in the utility library does).
   virtual bool ListDirectory(std::string_view path,
                              const std::function<void(const DirEntry&)>& visit) = 0;
 };
@@ -234,10 +238,11 @@ class NamedMutex {
 class System {
  public:
   virtual ~System() = default;
-  /// GetTempPathA: the temporary folder, ending with a backslash.
+  /// The temporary folder, ending with a backslash; empty when the system
+  /// gives none, or one too long or with no exact code-page-932 form.
   virtual std::string TempPath() = 0;
-  /// The path of the running program (command-line argument 0 as Windows
-  /// gives it to GetModuleFileNameA).
+  /// The full path of the running program; empty when it cannot be had
+  /// whole and exactly in code page 932.
   virtual std::string ProgramPath() = 0;
   /// GetTickCount.
   virtual uint32_t TickCount() = 0;
@@ -256,8 +261,9 @@ class System {
   virtual bool TextEqual(std::string_view a, std::string_view b) = 0;
   /// CharLowerBuffA over the whole text: same length.
   virtual std::string LowerAnsi(std::string_view text) = 0;
-  /// Code page 932 to UTF-16 and back (MultiByteToWideChar /
-  /// WideCharToMultiByte with the ANSI code page).
+  /// Code page 932 to UTF-16 and back, leniently, whatever the system's ANSI
+  /// code page (MultiByteToWideChar / WideCharToMultiByte with code page 932
+  /// and no flags): for texts that are shown or checked by a round trip.
   virtual std::u16string AnsiToWide(std::string_view text) = 0;
   virtual std::string WideToAnsi(std::u16string_view text) = 0;
   /// GetWindowsDirectoryA: the Windows folder, without a trailing backslash

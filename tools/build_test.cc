@@ -116,8 +116,10 @@ TEST(Build, RefusesNamesTheInstallerOrWindowsWouldNotTake) {
       {"files/AB/what?.txt", "Windows file names cannot hold"},
       {"files/AB/a|b.txt", "Windows file names cannot hold"},
       {"files/AB/tab\there", "Windows file names cannot hold"},
-      // No code in Shift-JIS: listed with '?' in its place, never left out.
-      {"files/AB/\xf0\x9f\x98\x80.txt", "Windows file names cannot hold"},
+      // No exact code in Shift-JIS: named with '?' in its place, never left
+      // out, never read under that name.
+      {"files/AB/\xf0\x9f\x98\x80.txt", "Shift-JIS cannot hold exactly"},
+      {"files/AB/..\xc2\xa5x", "Shift-JIS cannot hold exactly"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

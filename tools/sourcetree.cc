@@ -21,7 +21,16 @@ bool CollectLevel(const std::string& folder, const std::string& prefix,
   }
   std::sort(children.begin(), children.end(),
             [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+  bool complete = true;
   for (const platform::DirEntry& child : children) {
+    if (!child.exact_name) {
+      // Its stand-in name could be another file's: it is neither read nor
+      // entered, and the package cannot be made.
+      findings.push_back({Severity::Error, SjisToUtf8(folder + "\\" + child.name),
+                          "has a name that Shift-JIS cannot hold exactly (shown with '?')"});
+      complete = false;
+      continue;
+    }
     SourceFile file;
     file.path = folder + "\\" + child.name;
     file.is_folder = (child.attributes & platform::kAttrDirectory) != 0;
@@ -29,7 +38,7 @@ bool CollectLevel(const std::string& folder, const std::string& prefix,
     files.push_back(file);
     if (file.is_folder && !CollectLevel(file.path, file.name, files, findings)) return false;
   }
-  return true;
+  return complete;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ struct SourceFile {
 
 /// Lists everything below `folder` (a core path), depth first: at each level
 /// the names sorted byte-wise, a folder's own entry right before its
-/// contents. False (with an error finding) when a folder cannot be read.
+/// contents. False (with an error finding) when a folder cannot be read or
+/// holds a name with no exact code-page-932 form.
 bool CollectSourceFiles(std::string_view folder, std::vector<SourceFile>& files,
                         Findings& findings);
 

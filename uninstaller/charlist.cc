@@ -28,9 +28,11 @@ const char* PathOf(uintptr_t data) { return reinterpret_cast<const char*>(data);
 
 void ForEachRecord(const std::string& folder, int depth,
                    const std::function<void(const std::string&)>& found) {
-  platform::Current().fs->ListDirectory(folder, [&](const platform::DirEntry& entry) {
+  ListFolder(folder, [&](const platform::DirEntry& entry) {
     if (entry.attributes & platform::kAttrDirectory) {
-      if (depth > kLastEnteredDepth) return;
+      // A link or junction would make a record of a folder elsewhere look
+      // like one of ours, and its items be resolved through it.
+      if (depth > kLastEnteredDepth || (entry.attributes & platform::kAttrReparsePoint)) return;
       ForEachRecord(folder + entry.name + "\\", depth + 1, found);
       return;
     }

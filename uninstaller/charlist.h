@@ -22,7 +22,8 @@ extern ListDialogView* ListDialog;
 /// backslash): a file named "uinstall.ini" (any letter case) exactly two
 /// folder levels below the first call's folder. The first call passes depth
 /// 0. Folders on the third level are enumerated but nothing in them is used.
-/// Folders that cannot be read are passed over.
+/// Folders that cannot be read, symbolic links and junctions, and names that
+/// are not the system's exactly or not plain (ListFolder) are passed over.
 void ScanForRecords(const std::string& folder, int list_id, int depth);
 
 /// Calls `found` with the full path of every uninstall record that

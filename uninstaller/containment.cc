@@ -39,13 +39,13 @@ bool LinkGuard::PlainStep(const std::string& folder) {
 
 bool LinkGuard::Plain(std::string_view folder) {
   std::string path(folder);
-  if (path + "\\" == base_) return true;
-  if (path.size() <= base_.size() || path.compare(0, base_.size(), base_) != 0)
+  if (path + "\\" == root_) return true;
+  if (path.size() <= root_.size() || path.compare(0, root_.size(), root_) != 0)
     return !IsLink(path);
-  // Each folder from the first one below the base folder down to `folder`.
-  for (size_t i = base_.size(); i <= path.size();) {
+  // Each folder from the first one below the root down to `folder`.
+  for (size_t i = root_.size(); i <= path.size();) {
     if (i == path.size() || path[i] == '\\') {
-      if (i > base_.size() && !PlainStep(path.substr(0, i))) return false;
+      if (i > root_.size() && !PlainStep(path.substr(0, i))) return false;
       ++i;
       continue;
     }

@@ -19,25 +19,27 @@ bool ItemLeavesBase(std::string_view item);
 /// True when the entry at path is a symbolic link or junction itself.
 bool IsLink(std::string_view path);
 
-/// Answers, for folders below one base folder, whether they are reached from
-/// it without passing a symbolic link or junction. Remembers the folders it
-/// found plain, so a removal of many files asks the system once per folder.
+/// Answers, for folders below the folder where records were found (the
+/// uninstaller's folder, the root), whether they are reached from it without
+/// passing a symbolic link or junction. Remembers the folders it found
+/// plain, so a removal of many files asks the system once per folder.
 class LinkGuard {
  public:
-  /// base: the base folder, with its trailing backslash.
-  explicit LinkGuard(std::string base) : base_(std::move(base)) {}
+  /// root: the folder two levels above the records, with its trailing
+  /// backslash.
+  explicit LinkGuard(std::string root) : root_(std::move(root)) {}
 
   /// True when neither `folder` (a full path without a trailing backslash)
-  /// nor any folder between the base folder and it is a link. The base
-  /// folder itself is not examined: a base reached through a link is where
-  /// the character was installed. A folder not below the base folder is
-  /// judged by itself alone.
+  /// nor any folder between the root and it is a link. The root itself is
+  /// not examined: it is where the uninstaller runs, however it was reached.
+  /// Every folder below it is, a base folder below it included. A folder not
+  /// below the root is judged by itself alone.
   bool Plain(std::string_view folder);
 
  private:
   bool PlainStep(const std::string& folder);
 
-  std::string base_;
+  std::string root_;
   std::unordered_set<std::string> plain_;
 };
 

@@ -33,7 +33,13 @@ RemovalResult RemoveCharacter(int index) {
 
   const std::string record_folder = FileDirNoSlash(record);
   const std::string data_folder = FileDirWithSlash(record) + "dat";
-  LinkGuard guard(base);
+  // Records lie two levels below the folder that was searched; every folder
+  // below that one, the base folder included, must be plain.
+  LinkGuard guard(BaseFolderOf(record, "1"));
+  if (!guard.Plain(FileDirNoSlash(base))) {
+    ShowError(base + texts::kOutsideRefused);
+    return RemovalResult::Incomplete;
+  }
 
   SelectProfile(record, "INSTALLEDFILE");
   bool all_deleted = true;

@@ -38,8 +38,10 @@ size_t FolderListCapacity();
 
 /// Deletes every .exa file at any depth below `folder` (no trailing
 /// backslash), clearing the read-only attribute of every entry met on the
-/// way. Symbolic links and junctions are passed over: never entered,
-/// changed or deleted.
+/// way. Symbolic links and junctions, the folder itself included, are
+/// passed over: never entered, changed or deleted. Only names that are the
+/// system's exactly and plain are followed (ListFolder), and no folder is
+/// entered twice.
 void DeleteExaFiles(std::string_view folder);
 
 }  // namespace uninstaller

@@ -16,15 +16,11 @@ SelfDeletion& Current() {
   return how;
 }
 
-/// A path as a batch file must spell it inside quotes: '%' would start a
-/// variable, so it is doubled. Windows names hold no '"'.
+/// A path quoted for a command line. Windows names hold no '"'.
 std::string Quoted(std::string_view path) {
   std::string quoted = "\"";
-  for (char c : path) {
-    if (c == '%') quoted += '%';
-    quoted += c;
-  }
-  return quoted + "\"";
+  quoted.append(path).append("\"");
+  return quoted;
 }
 
 /// A program of the system folder, or its bare name to be searched for.
@@ -47,38 +43,50 @@ int RemoveUninstallShortcut() {
   return 1;
 }
 
-std::string SelfDeleteBatch(std::string_view program, std::string_view batch,
-                            std::string_view system_folder) {
-  const std::string target = Quoted(program);
+bool CanNameInCommandLine(std::string_view path) {
+  if (path.empty()) return false;
+  for (size_t i = 0; i < path.size();) {
+    const char c = path[i];
+    if (c == '%' || c == '*' || c == '?' || c == '"') return false;
+    i += IsSjisLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
+  }
+  return true;
+}
+
+std::string SelfDeleteBatch() {
   const std::string attempts = std::to_string(kDeleteAttempts);
   std::string text;
   auto line = [&text](std::string_view s) { text.append(s).append("\r\n"); };
   // Plain lines and a counted goto loop: no parenthesised blocks, which
-  // command interpreters parse in differing ways.
+  // command interpreters parse in differing ways. Only ASCII, whatever the
+  // console's code page: the paths arrive as arguments (%1 the program, %2
+  // the echo helper, %3 this file), in UTF-16 like the whole command line.
   line("@echo off");
   line("set attempts=0");
   line(":retry");
-  line("del /f /q " + target + " >nul 2>nul");
-  line("if not exist " + target + " goto done");
+  line("del /f /q \"%~1\" >nul 2>nul");
+  line("if not exist \"%~1\" goto done");
   line("set /a attempts=attempts+1");
   line("if %attempts% geq " + attempts + " goto done");
   // About a second: the first echo is answered at once, the second after one.
-  const std::string ping = Quoted(SystemProgram(system_folder, "ping.exe"));
-  line(ping + " -n 2 127.0.0.1 >nul");
+  line("\"%~2\" -n 2 127.0.0.1 >nul");
   line("goto retry");
   line(":done");
-  const std::string batch_quoted = Quoted(batch);
-  line("del /f /q " + batch_quoted + " >nul 2>nul");
+  line("del /f /q \"%~3\" >nul 2>nul");
   return text;
 }
 
-std::string BatchCommandLine(std::string_view batch, std::string_view system_folder) {
+std::string BatchCommandLine(std::string_view batch, std::string_view program,
+                             std::string_view system_folder) {
   // cmd takes the text after /c, strips its outer pair of quotes and runs
-  // the rest: the quoted batch path. A '%' stays as it is here.
+  // the rest: the quoted batch path and its three quoted arguments. /v:off:
+  // no '!' in a path is taken for a variable.
   // Built by appending: g++ 12 warns falsely about a literal + string&&.
-  std::string line = "\"";
-  line.append(SystemProgram(system_folder, "cmd.exe")).append("\" /d /c \"\"");
-  line.append(batch).append("\"\"");
+  std::string line = Quoted(SystemProgram(system_folder, "cmd.exe"));
+  line.append(" /d /v:off /c \"").append(Quoted(batch));
+  line.append(" ").append(Quoted(program));
+  line.append(" ").append(Quoted(SystemProgram(system_folder, "ping.exe")));
+  line.append(" ").append(Quoted(batch)).append("\"");
   return line;
 }
 
@@ -88,14 +96,22 @@ bool SelfDelete() {
   if (!how.through_batch) return !FileExistsAt(how.program) || DeleteFileAny(how.program);
 
   const std::string batch = FileDirWithSlash(how.program) + kBatchName;
-  const std::string text = SelfDeleteBatch(how.program, batch, how.system_folder);
+  // A path the command line cannot carry as it is would delete something
+  // else, or nothing: the program stays, and the person is told.
+  if (!CanNameInCommandLine(how.program) ||
+      !(how.system_folder.empty() || CanNameInCommandLine(how.system_folder))) {
+    ShowError(how.program + texts::kSelfDeleteRefused);
+    return false;
+  }
+  const std::string text = SelfDeleteBatch();
   {
     std::unique_ptr<platform::File> file =
         platform::Current().fs->Open(batch, platform::OpenMode::CreateAlways);
     if (!file || !file->Write(text.data(), text.size())) return false;
   }
-  return platform::Current().system->RunProcess(BatchCommandLine(batch, how.system_folder),
-                                                kShowHidden, /*wait=*/false) >= 0;
+  return platform::Current().system->RunProcess(
+             BatchCommandLine(batch, how.program, how.system_folder), kShowHidden,
+             /*wait=*/false) >= 0;
 }
 
 }  // namespace uninstaller

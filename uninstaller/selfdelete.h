@@ -4,9 +4,11 @@
 // The Windows program cannot delete its own file while it runs, so it writes
 // a batch file beside itself and starts it hidden before it ends. The batch
 // file tries to delete the program, waiting a second between attempts for it
-// to end (a bounded number of times), and then deletes itself. Both files are
-// named by quoted full paths, so neither the current folder nor the
-// program's file name matters.
+// to end (a bounded number of times), and then deletes itself. The batch
+// file is plain ASCII; the paths reach it as quoted arguments of the command
+// line, which the system passes in UTF-16, so they arrive exactly whatever
+// the console's code page, and neither the current folder nor the program's
+// file name matters.
 #pragma once
 
 #include <string>
@@ -39,15 +41,20 @@ void SetSelfDeletion(SelfDeletion how);
 /// then, the shortcut's folder. Always 1.
 int RemoveUninstallShortcut();
 
-/// The batch file's text, CR LF line ends.
-std::string SelfDeleteBatch(std::string_view program, std::string_view batch,
-                            std::string_view system_folder);
-/// The command line that runs the batch file hidden.
-std::string BatchCommandLine(std::string_view batch, std::string_view system_folder);
+/// The batch file's text, CR LF line ends: it deletes its first argument
+/// (retrying), using its second to wait, then its third (itself).
+std::string SelfDeleteBatch();
+/// The command line that runs the batch file with its three arguments.
+std::string BatchCommandLine(std::string_view batch, std::string_view program,
+                             std::string_view system_folder);
+/// True when a path can stand quoted in that command line as it is: a '%'
+/// could be taken for a variable, a wildcard would widen a deletion.
+bool CanNameInCommandLine(std::string_view path);
 
 /// RemoveUninstallShortcut, then the deletion SetSelfDeletion described.
 /// False when the batch file could not be written or started, or the file
-/// could not be deleted.
+/// could not be deleted; also, with a message, when the program's path
+/// cannot be named in the batch file's command line (CanNameInCommandLine).
 bool SelfDelete();
 
 }  // namespace uninstaller

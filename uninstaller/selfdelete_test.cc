@@ -7,36 +7,47 @@
 namespace uninstaller {
 namespace {
 
-TEST(SelfDeleteBatchTest, WaitsForTheProgramByFullQuotedPathsThenDeletesItself) {
-  const std::string text = SelfDeleteBatch("C:\\Orvela Desk\\dropfig.exe",
-                                           "C:\\Orvela Desk\\dropfig.bat", "C:\\windows\\system32");
-  EXPECT_EQ(text,
+TEST(SelfDeleteBatchTest, IsPlainAsciiThatTakesEveryPathAsAnArgument) {
+  EXPECT_EQ(SelfDeleteBatch(),
             "@echo off\r\n"
             "set attempts=0\r\n"
             ":retry\r\n"
-            "del /f /q \"C:\\Orvela Desk\\dropfig.exe\" >nul 2>nul\r\n"
-            "if not exist \"C:\\Orvela Desk\\dropfig.exe\" goto done\r\n"
+            "del /f /q \"%~1\" >nul 2>nul\r\n"
+            "if not exist \"%~1\" goto done\r\n"
             "set /a attempts=attempts+1\r\n"
             "if %attempts% geq 60 goto done\r\n"
-            "\"C:\\windows\\system32\\ping.exe\" -n 2 127.0.0.1 >nul\r\n"
+            "\"%~2\" -n 2 127.0.0.1 >nul\r\n"
             "goto retry\r\n"
             ":done\r\n"
-            "del /f /q \"C:\\Orvela Desk\\dropfig.bat\" >nul 2>nul\r\n");
+            "del /f /q \"%~3\" >nul 2>nul\r\n");
 }
 
-TEST(SelfDeleteBatchTest, PercentSignsAreDoubledAndOtherNamesKept) {
-  const std::string text =
-      SelfDeleteBatch("D:\\100%\\my (old) dropfig & co.exe", "D:\\100%\\dropfig.bat", "");
-  EXPECT_NE(text.find("del /f /q \"D:\\100%%\\my (old) dropfig & co.exe\" >nul 2>nul\r\n"),
-            std::string::npos);
-  EXPECT_NE(text.find("del /f /q \"D:\\100%%\\dropfig.bat\" >nul 2>nul\r\n"), std::string::npos);
-  // Without a system folder the helper is searched for by name.
-  EXPECT_NE(text.find("\r\n\"ping.exe\" -n 2"), std::string::npos);
+TEST(SelfDeleteBatchTest, CommandLineQuotesTheBatchAndItsArgumentsInsideTheStrippedPair) {
+  EXPECT_EQ(BatchCommandLine("C:\\Orvela Desk\\dropfig.bat", "C:\\Orvela Desk\\my (old) & co.exe",
+                             "C:\\windows\\system32"),
+            "\"C:\\windows\\system32\\cmd.exe\" /d /v:off /c \"\"C:\\Orvela Desk\\dropfig.bat\" "
+            "\"C:\\Orvela Desk\\my (old) & co.exe\" \"C:\\windows\\system32\\ping.exe\" "
+            "\"C:\\Orvela Desk\\dropfig.bat\"\"");
+  // Without a system folder the helpers are searched for by name.
+  EXPECT_EQ(BatchCommandLine("b.bat", "p.exe", ""),
+            "\"cmd.exe\" /d /v:off /c \"\"b.bat\" \"p.exe\" \"ping.exe\" \"b.bat\"\"");
 }
 
-TEST(SelfDeleteBatchTest, CommandLineQuotesTheBatchInsideTheStrippedPair) {
-  EXPECT_EQ(BatchCommandLine("C:\\Orvela Desk\\dropfig.bat", "C:\\windows\\system32"),
-            "\"C:\\windows\\system32\\cmd.exe\" /d /c \"\"C:\\Orvela Desk\\dropfig.bat\"\"");
+TEST(SelfDeleteBatchTest, OnlyPathsTheCommandLineCarriesAsTheyAreAreNamed) {
+  const struct {
+    const char* path;
+    bool named;
+  } cases[] = {
+      {"C:\\Orvela Desk\\dropfig.exe", true},
+      {"C:\\(x) & y ^ z!\\dropfig.exe", true},
+      {"C:\\\x95\x5c\\dropfig.exe", true},  // 表: its second byte is no backslash
+      {"C:\\\x83\x3f\\dropfig.exe", true},  // nor is this one a '?'
+      {"C:\\a?b\\dropfig.exe", false},
+      {"C:\\a*\\dropfig.exe", false},
+      {"C:\\100%\\dropfig.exe", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CanNameInCommandLine(c.path), c.named) << c.path;
 }
 
 class SelfDeleteTest : public testing::UninstallerTest {
@@ -88,10 +99,21 @@ TEST_F(SelfDeleteTest, BatchFileIsWrittenBesideTheProgram) {
   EXPECT_NE(system_.processes[0].find(scratch_.Path("Host/dropfig.bat")), std::string::npos)
       << system_.processes[0];
   EXPECT_FALSE(std::filesystem::exists(Shortcut()));
-  EXPECT_EQ(scratch_.Read("Host/dropfig.bat"),
-            SelfDeleteBatch(scratch_.Path("Host/dropfig.exe"), scratch_.Path("Host/dropfig.bat"),
-                            scratch_.Path("nosystem")));
+  EXPECT_EQ(system_.processes[0],
+            BatchCommandLine(scratch_.Path("Host/dropfig.bat"), scratch_.Path("Host/dropfig.exe"),
+                             scratch_.Path("nosystem")));
+  EXPECT_EQ(scratch_.Read("Host/dropfig.bat"), SelfDeleteBatch());
   EXPECT_TRUE(Exists("Host/dropfig.exe"));
+}
+
+TEST_F(SelfDeleteTest, AProgramPathWithAWildcardStaysWithAMessage) {
+  scratch_.Write("Host/a?b/dropfig.exe", "exe");
+  SetSelfDeletion({scratch_.Path("Host/a?b/dropfig.exe"), scratch_.Path("nosystem"), true});
+  EXPECT_FALSE(SelfDelete());
+  EXPECT_TRUE(system_.processes.empty());
+  EXPECT_FALSE(Exists("Host/a?b/dropfig.bat"));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{scratch_.Path("Host/a?b/dropfig.exe") +
+                                               texts::kSelfDeleteRefused}));
 }
 
 TEST_F(SelfDeleteTest, DirectDeletionRemovesTheInstalledUninstaller) {

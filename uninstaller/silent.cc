@@ -15,7 +15,11 @@ namespace uninstaller {
 Invocation ParseArguments(const std::vector<std::string>& args, bool folder_allowed) {
   Invocation invocation;
   size_t next = 0;
-  if (next < args.size() && (args[next] == "-s" || args[next] == "/s")) {
+  const bool silent = !args.empty() && (args[0] == "-s" || args[0] == "/s");
+  // Without the switch the program shows its dialog, whatever else it was
+  // given, unless it takes a folder.
+  if (!silent && !folder_allowed) return invocation;
+  if (silent) {
     invocation.silent = true;
     ++next;
     if (next == args.size() || args[next].empty()) {
@@ -40,22 +44,28 @@ int SilentRemove(std::string_view character, const std::string& folder) {
   }
 
   // The named character, even when a removal that stopped half-way took its
-  // .orv file with it: a script can then repeat the removal.
+  // .orv file with it: a script can then repeat the removal. Every record
+  // whose Vendor and Type make up the name is counted: "A-B-C" is both A-B's
+  // C and A's B-C, and which one was meant is not for the uninstaller to
+  // guess.
   MemoryListView list;
   ListDialog = &list;
+  int matches = 0;
   ForEachRecord(folder, 0, [&](const std::string& record) {
-    if (list.GetCount(kCharacterList) > 0) return;
     SelectProfile(record, "options");
     const std::string vendor = ProfileReadStr("Vendor", "");
     const std::string type = ProfileReadStr("Type", "");
-    if (vendor + "-" + type == character)
+    if (vendor + "-" + type != character) return;
+    if (++matches == 1)
       AddListItem(kCharacterList, CharacterItemText(ProfileReadStr("AppName", ""), vendor, type),
                   record);
   });
-  const int found = list.GetCount(kCharacterList) > 0 ? 0 : -1;
+  const int found = matches == 1 ? 0 : -1;
   RemovalResult result = RemovalResult::Incomplete;
-  if (found < 0) {
+  if (matches == 0) {
     ShowError(std::string(character) + texts::kNotFound);
+  } else if (matches > 1) {
+    ShowError(std::string(character) + texts::kAmbiguous);
   } else {
     list.Select(found);
     result = RemoveCharacter(found);

@@ -26,9 +26,10 @@ struct Invocation {
   bool usage_error = false;
 };
 
-/// Reads the arguments after the program's name: nothing (the dialog),
-/// `-s <Vendor>-<Type>` and, where `folder_allowed`, a folder as the last
-/// argument. Anything else is a usage error.
+/// Reads the arguments after the program's name: `-s <Vendor>-<Type>` (a
+/// silent removal) and, where `folder_allowed`, a folder as the last
+/// argument. Where no folder is allowed, anything not starting with the
+/// switch asks for the dialog; otherwise anything else is a usage error.
 Invocation ParseArguments(const std::vector<std::string>& args, bool folder_allowed);
 
 /// The file name of the silent removals' log in the temporary folder.
@@ -38,10 +39,11 @@ inline constexpr char kSilentLogName[] = "OrvelaUninstall.log";
 /// (ending with a backslash) by the dialog's rules, its messages going to
 /// the user interface in use. The record is found even when its .orv file
 /// is gone, as after a removal that stopped at a file that resisted, so the
-/// removal can be repeated. When no listed character is left afterwards the
+/// removal can be repeated. A name that more than one record's Vendor and
+/// Type make up is refused. When no listed character is left afterwards the
 /// uninstaller goes (SelfDelete). 0 when it was removed; 1 when it was not
-/// found, the host runs it, a listed file resisted, or another instance
-/// runs.
+/// found or not found once, the host runs it, a listed file resisted, or
+/// another instance runs.
 int SilentRemove(std::string_view character, const std::string& folder);
 
 }  // namespace uninstaller

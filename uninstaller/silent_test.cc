@@ -31,6 +31,11 @@ TEST(ParseArgumentsTest, DialogSilentRemovalAndUsageErrors) {
       {{"-s", ""}, true, true, "", "", true},
       {{"-s", "AB-CD", "C:\\x"}, false, true, "AB-CD", "", true},
       {{"one", "two"}, true, false, "", "one", true},
+      // The Windows program takes no folder: anything but the switch first
+      // means the dialog.
+      {{"/opt/host"}, false, false, "", "", false},
+      {{"-x", "AB-CD"}, false, false, "", "", false},
+      {{"AB-CD", "-s"}, false, false, "", "", false},
   };
   for (const auto& c : cases) {
     Invocation got = ParseArguments(c.args, c.folder_allowed);
@@ -76,6 +81,34 @@ TEST_F(SilentRemoveTest, RemovesTheNamedCharacterOnly) {
   EXPECT_EQ(Remove("AB-T1"), 0);
   EXPECT_FALSE(Exists("Host/AB"));
   EXPECT_TRUE(Exists("Host/dropfig.bat"));
+}
+
+TEST_F(SilentRemoveTest, ANameThatTwoCharactersMakeUpIsRefused) {
+  // "A-B-C" is Vendor "A-B" with Type "C", and Vendor "A" with Type "B-C".
+  const struct {
+    const char* vendor;
+    const char* type;
+  } characters[] = {{"A-B", "C"}, {"A", "B-C"}};
+  for (const auto& c : characters) {
+    Record r;
+    r.vendor = c.vendor;
+    r.type = c.type;
+    const std::string rel = std::string("Host/") + c.vendor + "/" + c.type;
+    const std::string folder = std::string(c.vendor) + "\\" + c.type + "\\";
+    r.items = {folder + "f.txt", folder + c.vendor + "-" + c.type + ".orv"};
+    scratch_.Write(rel + "/f.txt", "");
+    WriteRecord(rel, r);
+  }
+  EXPECT_EQ(Remove("A-B-C"), 1);
+  const std::string error = "[" + std::string(myutils::texts::kErrorCaption) + "] ";
+  EXPECT_EQ(lines_, (std::vector<std::string>{error + "A-B-C" + texts::kAmbiguous}));
+  EXPECT_TRUE(Exists("Host/A-B/C/f.txt"));
+  EXPECT_TRUE(Exists("Host/A/B-C/f.txt"));
+
+  // Once only one is left, the name is that one's.
+  std::filesystem::remove_all(scratch_.Native("Host/A"));
+  EXPECT_EQ(Remove("A-B-C"), 0);
+  EXPECT_FALSE(Exists("Host/A-B"));
 }
 
 TEST_F(SilentRemoveTest, NotesGoToTheSinkAndTheLogAlike) {

@@ -5,8 +5,9 @@
 //   install -s [<archive>]  a silent run (see the README)
 //
 // The command line is read whole and split by the installer's own rules
-// (installer/cmdline.h); it is taken in UTF-16 and turned into Shift-JIS, so
-// a Japanese path arrives intact whatever the system's ANSI code page is.
+// (installer/cmdline.h); it is taken in UTF-16 and each argument turned into
+// Shift-JIS exactly, so a Japanese path arrives intact whatever the system's
+// ANSI code page is, and one that Shift-JIS cannot hold is refused.
 #include "installer/cmdline.h"
 #include "installer/sequence.h"
 #include "installer/state.h"
@@ -21,11 +22,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   InitCommonControls();  // the progress bar's window class
 
   Arguments.clear();
+  UnusableArgument = 0;
   Arguments.push_back(platform::Current().system->ProgramPath());
-  std::string command_line =
-      platform::win32::FromWide(GetCommandLineW(), platform::win32::kShiftJis);
-  for (std::string& argument : SplitArguments(AfterProgramName(command_line)))
-    Arguments.push_back(std::move(argument));
+  const std::wstring_view line = GetCommandLineW();
+  const std::u16string_view command_line(reinterpret_cast<const char16_t*>(line.data()),
+                                         line.size());
+  for (const std::u16string& argument : SplitArguments(AfterProgramName(command_line))) {
+    const std::wstring wide(argument.begin(), argument.end());
+    if (std::optional<std::string> exact = platform::win32::ShiftJisFromWide(wide)) {
+      Arguments.push_back(CutArgument(*exact));
+    } else {
+      // Kept in its place, so the switch is still seen, but only for the
+      // message: start-up refuses it.
+      if (UnusableArgument == 0) UnusableArgument = Arguments.size();
+      Arguments.push_back(platform::win32::ShiftJisStandIn(wide));
+    }
+  }
 
   win32::TWin32FrontEnd front(instance);
   SetFrontEnd(&front);

@@ -14,7 +14,6 @@ namespace installer::win32 {
 namespace {
 
 using platform::win32::FromHwnd;
-using platform::win32::FromWide;
 using platform::win32::kShiftJis;
 using platform::win32::ToHwnd;
 using platform::win32::ToWide;
@@ -79,7 +78,9 @@ class FolderView : public TFolderView {
     GetWindowTextW(edit_, text, 261);
     // What a 261-byte ANSI buffer holds: at most 259 bytes (a double-byte
     // character that would not fit whole is left out).
-    std::string bytes = FromWide(text, kShiftJis);
+    // A folder typed with a character Shift-JIS cannot hold exactly is no
+    // folder the installer can name: it is taken as no folder at all.
+    std::string bytes = platform::win32::ShiftJisFromWide(text).value_or("");
     if (bytes.size() > 259) {
       size_t cut = 0;
       for (size_t i = 0; i < bytes.size();) {
@@ -114,7 +115,9 @@ class FolderView : public TFolderView {
     BOOL found = SHGetPathFromIDListW(items, path);
     CoTaskMemFree(items);
     if (!found) return false;
-    chosen = FromWide(path, kShiftJis);
+    // A folder whose name Shift-JIS cannot hold is shown with '?' where it
+    // differs; such a text names no folder, so OK then refuses it.
+    chosen = platform::win32::ShiftJisFromWide(path).value_or(platform::win32::ShiftJisStandIn(path));
     return true;
   }
   void End(int result) override { EndDialog(dialog_, result); }

@@ -101,7 +101,14 @@ std::u16string FromBytes(const std::string& bytes) {
 
 std::optional<std::string> AnsiToUtf8(std::string_view ansi) { return Strict(kAnsiToUtf8, ansi); }
 
-std::optional<std::string> Utf8ToAnsi(std::string_view utf8) { return Strict(kUtf8ToAnsi, utf8); }
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
+  // Exact only: iconv maps some characters to the code of another (U+00A5
+  // to 0x5C, the backslash; U+301C to the code of U+FF5E), so the result
+  // must convert back to the same text.
+  std::optional<std::string> ansi = Strict(kUtf8ToAnsi, utf8);
+  if (!ansi || Strict(kAnsiToUtf8, *ansi) != utf8) return std::nullopt;
+  return ansi;
+}
 
 std::optional<std::u16string> AnsiToUtf16(std::string_view ansi) {
   auto bytes = Strict(kAnsiToUtf16, ansi);
@@ -110,7 +117,9 @@ std::optional<std::u16string> AnsiToUtf16(std::string_view ansi) {
 }
 
 std::optional<std::string> Utf16ToAnsi(std::u16string_view wide) {
-  return Strict(kUtf16ToAnsi, AsBytes(wide));
+  std::optional<std::string> ansi = Strict(kUtf16ToAnsi, AsBytes(wide));
+  if (!ansi || AnsiToUtf16(*ansi) != std::u16string(wide)) return std::nullopt;
+  return ansi;
 }
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8) {

@@ -11,12 +11,13 @@ namespace platform::posix {
 
 /// Code page 932 to UTF-8; nullopt when a byte sequence has no character.
 std::optional<std::string> AnsiToUtf8(std::string_view ansi);
-/// UTF-8 to code page 932; nullopt when a character has no code there.
+/// UTF-8 to code page 932, exactly; nullopt when a character has no code
+/// there, or only the code of another character (U+00A5 and 0x5C).
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 
 /// Code page 932 to UTF-16; nullopt when a byte sequence has no character.
 std::optional<std::u16string> AnsiToUtf16(std::string_view ansi);
-/// UTF-16 to code page 932; nullopt when a character has no code there.
+/// UTF-16 to code page 932, exactly (as Utf8ToAnsi).
 std::optional<std::string> Utf16ToAnsi(std::u16string_view wide);
 /// UTF-8 to UTF-16; nullopt on malformed input.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);

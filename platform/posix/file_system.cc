@@ -130,16 +130,24 @@ bool TruncateIfNotEmpty(int fd) {
   return st.st_size == 0 || ftruncate(fd, 0) == 0;
 }
 
-/// A name as the system's ANSI listing gives it: a character that code page
-/// 932 lacks comes as '?' (one per UTF-16 unit, so the entry is listed, and
-/// cannot be opened by that name, rather than missing without a word); a
-/// byte that is not UTF-8 comes as '?' too.
-std::string ListedName(std::string_view utf8) {
-  if (std::optional<std::string> ansi = Utf8ToAnsi(utf8)) return *ansi;
-  if (std::optional<std::u16string> wide = Utf8ToUtf16(utf8)) return Utf16ToAnsiLenient(*wide);
-  std::string name;
-  for (unsigned char c : utf8) name += c < 0x80 ? static_cast<char>(c) : '?';
-  return name;
+/// A listed name in code page 932: exact when it converts both ways, else
+/// a stand-in for messages, with '?' for each character (UTF-16 unit) that
+/// has no exact code and for each byte that is not UTF-8.
+DirEntry ListedEntry(std::string_view utf8, uint32_t attributes) {
+  DirEntry entry;
+  entry.attributes = attributes;
+  if (std::optional<std::string> ansi = Utf8ToAnsi(utf8)) {
+    entry.name = std::move(*ansi);
+    return entry;
+  }
+  entry.exact_name = false;
+  if (std::optional<std::u16string> wide = Utf8ToUtf16(utf8)) {
+    for (char16_t unit : *wide)
+      entry.name += Utf16ToAnsi(std::u16string_view(&unit, 1)).value_or("?");
+    return entry;
+  }
+  for (unsigned char c : utf8) entry.name += c < 0x80 ? static_cast<char>(c) : '?';
+  return entry;
 }
 
 }  // namespace
@@ -299,7 +307,7 @@ bool PosixFileSystem::ListDirectory(std::string_view path,
       attributes = LinkAwareAttributes(
           st, link && fstatat(dirfd(dir), entry->d_name, &target, 0) == 0 ? &target : nullptr);
     }
-    entries.push_back({ListedName(name), attributes});
+    entries.push_back(ListedEntry(name, attributes));
   }
   closedir(dir);
   for (const DirEntry& entry : entries) visit(entry);

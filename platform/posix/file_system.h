@@ -40,8 +40,9 @@ class PosixFileSystem : public FileSystem {
   /// file to OpenFile.
   bool ProbeFile(std::string_view path) override;
   std::optional<FileStamp> Stamp(std::string_view path) override;
-  /// Names that have no code in code page 932 are left out: the core could
-  /// not name them anyway.
+  /// A name with no exact code-page-932 form (U+00A5, which iconv would
+  /// give as a backslash, or a character the code page lacks) comes with
+  /// exact_name false.
   bool ListDirectory(std::string_view path,
                      const std::function<void(const DirEntry&)>& visit) override;
 };

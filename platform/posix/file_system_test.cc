@@ -261,26 +261,38 @@ TEST_F(PosixFileSystemTest, ProbeFileFindsFilesOnly) {
   EXPECT_FALSE(fs_.ProbeFile(scratch_.Path("missing")));
 }
 
-TEST_F(PosixFileSystemTest, ListDirectoryGivesCodePage932NamesAndAttributes) {
+TEST_F(PosixFileSystemTest, ListDirectoryGivesExactCodePage932NamesAndAttributes) {
   scratch_.Write("list/plain.txt", "");
   scratch_.Write("list/\xe8\xa1\xa8.txt", "");  // 表.txt
-  scratch_.Write("list/\xf0\x9f\x98\x80", "");   // no code in code page 932: "??"
-  scratch_.Write("list/x\xff", "");                // not UTF-8: "x?"
+  scratch_.Write("list/\xef\xbc\xbc", "");      // ＼ (U+FF3C) has a code of its own
+  scratch_.Write("list/\xf0\x9f\x98\x80", "");   // no code in code page 932
+  scratch_.Write("list/x\xff", "");                // not UTF-8
+  // U+00A5 and U+301C: iconv gives them the codes of '\' and U+FF5E.
+  scratch_.Write("list/..\xc2\xa5x", "");
+  scratch_.Write("list/\xe3\x80\x9c", "");
   fs::create_directory(scratch_.Native("list/sub"));
   scratch_.Write("list/ro", "");
   chmod(scratch_.Native("list/ro").c_str(), 0444);
 
-  std::map<std::string, uint32_t> seen;
+  struct Seen {
+    uint32_t attributes;
+    bool exact;
+    bool operator==(const Seen&) const = default;
+  };
+  std::map<std::string, Seen> seen;
   ASSERT_TRUE(fs_.ListDirectory(scratch_.Path("list"), [&](const DirEntry& entry) {
-    seen[entry.name] = entry.attributes;
+    seen[entry.name] = {entry.attributes, entry.exact_name};
   }));
-  const std::map<std::string, uint32_t> expected = {
-      {"plain.txt", kAttrNormal},
-      {"\x95\x5c.txt", kAttrNormal},
-      {"sub", kAttrDirectory},
-      {"ro", kAttrReadOnly},
-      {"??", kAttrNormal},
-      {"x?", kAttrNormal},
+  const std::map<std::string, Seen> expected = {
+      {"plain.txt", {kAttrNormal, true}},
+      {"\x95\x5c.txt", {kAttrNormal, true}},
+      {"\x81\x5f", {kAttrNormal, true}},
+      {"sub", {kAttrDirectory, true}},
+      {"ro", {kAttrReadOnly, true}},
+      {"??", {kAttrNormal, false}},
+      {"x?", {kAttrNormal, false}},
+      {"..?x", {kAttrNormal, false}},
+      {"?", {kAttrNormal, false}},
   };
   EXPECT_EQ(seen, expected);
   EXPECT_FALSE(fs_.ListDirectory(scratch_.Path("missing"), [](const DirEntry&) {}));

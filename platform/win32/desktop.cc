@@ -29,8 +29,10 @@ std::unique_ptr<SharedBlock> Win32Desktop::PublishBlock(std::string_view name,
                                                         std::string_view bytes,
                                                         uint32_t size) {
   if (size < bytes.size()) return nullptr;
-  ScopedHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                          size, CString(name).c_str()));
+  std::optional<std::wstring> wide_name = WideFromShiftJis(name);
+  if (!wide_name) return nullptr;
+  ScopedHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                          size, wide_name->c_str()));
   if (!mapping.IsValid()) return nullptr;
   void* view = MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, 0);
   if (!view) return nullptr;

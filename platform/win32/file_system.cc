@@ -108,16 +108,17 @@ Status LastStatus() { return StatusFromError(GetLastError()); }
 
 Status Result(BOOL ok) { return ok ? Status::Ok : LastStatus(); }
 
-/// True when the path's last byte is a backslash or slash standing at the
-/// start of a character: in "C:\dir\表" the final 0x5C is the second byte
-/// of a double-byte character.
-bool EndsWithSeparator(std::string_view path) {
-  size_t i = 0, last_start = std::string_view::npos;
-  while (i < path.size()) {
-    last_start = i;
-    i += IsDBCSLeadByteEx(kShiftJis, static_cast<BYTE>(path[i])) ? 2 : 1;
-  }
-  return last_start == path.size() - 1 && (path.back() == '\\' || path.back() == '/');
+/// A path as the wide calls take it. A path with no exact UTF-16 form names
+/// nothing the system has: the caller reports it as not found.
+std::optional<std::wstring> Wide(std::string_view path) { return WideFromShiftJis(path); }
+
+/// Runs a wide call on a converted path; NotFound when the path does not
+/// convert.
+template <typename Call>
+Status OnPath(std::string_view path, Call call) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return Status::NotFound;
+  return Result(call(wide->c_str()));
 }
 
 }  // namespace
@@ -141,7 +142,12 @@ std::unique_ptr<File> Win32FileSystem::Open(std::string_view path, OpenMode mode
       share = 0;
       break;
   }
-  ScopedHandle handle(CreateFileA(CString(path).c_str(), access, share, nullptr, disposition,
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) {
+    if (status) *status = Status::NotFound;
+    return nullptr;
+  }
+  ScopedHandle handle(CreateFileW(wide->c_str(), access, share, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.IsValid()) {
     if (status) *status = LastStatus();
@@ -152,42 +158,45 @@ std::unique_ptr<File> Win32FileSystem::Open(std::string_view path, OpenMode mode
 }
 
 std::optional<uint32_t> Win32FileSystem::Attributes(std::string_view path) {
-  DWORD attributes = GetFileAttributesA(CString(path).c_str());
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return std::nullopt;
+  DWORD attributes = GetFileAttributesW(wide->c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return attributes;
 }
 
 Status Win32FileSystem::SetAttributes(std::string_view path, uint32_t attributes) {
-  return Result(SetFileAttributesA(CString(path).c_str(), attributes));
+  return OnPath(path, [attributes](const wchar_t* p) { return SetFileAttributesW(p, attributes); });
 }
 
 Status Win32FileSystem::MakeDirectory(std::string_view path) {
-  return Result(CreateDirectoryA(CString(path).c_str(), nullptr));
+  return OnPath(path, [](const wchar_t* p) { return CreateDirectoryW(p, nullptr); });
 }
 
 Status Win32FileSystem::RemoveEmptyDirectory(std::string_view path) {
-  return Result(RemoveDirectoryA(CString(path).c_str()));
+  return OnPath(path, [](const wchar_t* p) { return RemoveDirectoryW(p); });
 }
 
 Status Win32FileSystem::Unlink(std::string_view path) {
-  return Result(DeleteFileA(CString(path).c_str()));
+  return OnPath(path, [](const wchar_t* p) { return DeleteFileW(p); });
 }
 
 Status Win32FileSystem::Copy(std::string_view source, std::string_view target,
                              bool fail_if_exists) {
-  return Result(CopyFileA(CString(source).c_str(), CString(target).c_str(), fail_if_exists));
+  std::optional<std::wstring> from = Wide(source), to = Wide(target);
+  if (!from || !to) return Status::NotFound;
+  return Result(CopyFileW(from->c_str(), to->c_str(), fail_if_exists));
 }
 
 bool Win32FileSystem::ProbeFile(std::string_view path) {
-  OFSTRUCT of{};
-  of.cBytes = sizeof(OFSTRUCT);
-  static_assert(sizeof(OFSTRUCT) == 136);
-  return OpenFile(CString(path).c_str(), &of, OF_EXIST) != HFILE_ERROR;
+  std::optional<uint32_t> attributes = Attributes(path);
+  return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::optional<FileStamp> Win32FileSystem::Stamp(std::string_view path) {
+  std::optional<std::wstring> wide = Wide(path);
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(CString(path).c_str(), GetFileExInfoStandard, &data))
+  if (!wide || !GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data))
     return std::nullopt;
   return StampOf((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftCreationTime,
                  data.ftLastWriteTime);
@@ -197,8 +206,10 @@ bool Win32FileSystem::ListDirectory(std::string_view path,
                                     const std::function<void(const DirEntry&)>& visit) {
   std::string pattern(path);
   pattern += EndsWithSeparator(path) ? "*" : "\\*";
-  WIN32_FIND_DATAA found;
-  ScopedFindHandle search(FindFirstFileA(pattern.c_str(), &found));
+  std::optional<std::wstring> wide_pattern = Wide(pattern);
+  if (!wide_pattern) return false;
+  WIN32_FIND_DATAW found;
+  ScopedFindHandle search(FindFirstFileW(wide_pattern->c_str(), &found));
   if (!search.IsValid()) {
     // An existing folder with nothing in it (a drive's root has no "." or
     // "..") is a folder that can be read.
@@ -206,10 +217,20 @@ bool Win32FileSystem::ListDirectory(std::string_view path,
   }
   std::vector<DirEntry> entries;
   do {
-    std::string_view name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    entries.push_back({std::string(name), found.dwFileAttributes});
-  } while (FindNextFileA(search.Get(), &found));
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    DirEntry entry;
+    entry.attributes = found.dwFileAttributes;
+    // Never the ANSI listing's best fit: U+00A5 would come back as a
+    // backslash, U+2215 as a slash.
+    if (std::optional<std::string> exact = ShiftJisFromWide(name)) {
+      entry.name = std::move(*exact);
+    } else {
+      entry.name = ShiftJisStandIn(name);
+      entry.exact_name = false;
+    }
+    entries.push_back(std::move(entry));
+  } while (FindNextFileW(search.Get(), &found));
   for (const DirEntry& entry : entries) visit(entry);
   return true;
 }

@@ -1,5 +1,7 @@
-// Files and folders through the ANSI file API, so that every name reaches
-// the file system exactly as the host application will look for it.
+// Files and folders through the wide file API. Paths go out converted from
+// code page 932 exactly and names come back only in their exact code-page-932
+// form, so the result never depends on the system's ANSI code page and no
+// best-fit mapping can turn a character into a separator or a wildcard.
 #pragma once
 
 #include "platform/platform.h"
@@ -8,7 +10,7 @@ namespace platform::win32 {
 
 class Win32FileSystem : public FileSystem {
  public:
-  /// CreateFileA with the access, sharing and disposition OpenMode names.
+  /// CreateFileW with the access, sharing and disposition OpenMode names.
   std::unique_ptr<File> Open(std::string_view path, OpenMode mode,
                              Status* status = nullptr) override;
   std::optional<uint32_t> Attributes(std::string_view path) override;
@@ -17,16 +19,15 @@ class Win32FileSystem : public FileSystem {
   Status RemoveEmptyDirectory(std::string_view path) override;
   Status Unlink(std::string_view path) override;
   Status Copy(std::string_view source, std::string_view target, bool fail_if_exists) override;
-  /// OpenFile(path, OF_EXIST), with its limits (a path of up to 127 bytes).
+  /// A file (not a folder) is there: GetFileAttributesW, at any path length
+  /// the system takes.
   bool ProbeFile(std::string_view path) override;
-  /// From GetFileInformationByHandle on a handle opened without any access,
-  /// so a file another process holds exclusively still has a stamp. Works
-  /// for folders too. change_time is 0: Windows XP reports none.
+  /// From GetFileAttributesExW: the size, the last-write time and the
+  /// creation time (as change_time). Works for folders too.
   std::optional<FileStamp> Stamp(std::string_view path) override;
-  /// FindFirstFileA / FindNextFileA. The entries are gathered before the
-  /// first visit, so a visitor may delete them. A name with no code in the
-  /// ANSI code page comes back with '?' in it and is left out: no call could
-  /// name that file.
+  /// FindFirstFileW / FindNextFileW. The entries are gathered before the
+  /// first visit, so a visitor may delete them. A name with no exact
+  /// code-page-932 form comes with exact_name false.
   bool ListDirectory(std::string_view path,
                      const std::function<void(const DirEntry&)>& visit) override;
 };

@@ -1,4 +1,5 @@
-// The registry through the ANSI calls (RegOpenKeyExA, RegQueryValueExA).
+// The registry through the wide calls (RegOpenKeyExW, RegQueryValueExW), with
+// names and strings converted exactly between code page 932 and UTF-16.
 #pragma once
 
 #include "platform/platform.h"
@@ -11,8 +12,10 @@ class Win32Registry : public Registry {
   /// Closing kNoKey does nothing.
   void CloseKey(RegKey key) override;
   /// Asks for the size first, then reads; a value that grows in between is
-  /// read again. A string comes back converted to the ANSI code page, as
-  /// RegQueryValueExA converts it, with its terminating NUL.
+  /// read again. A string (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) comes back
+  /// in code page 932 with its NULs, as RegQueryValueExA gives it on a
+  /// Japanese system; one with no exact code-page-932 form is missing.
+  /// Other types come back as stored.
   std::optional<std::string> QueryValue(RegKey key, std::string_view name,
                                         uint32_t* type) override;
 };

@@ -13,27 +13,35 @@ std::string Win32Shell::ProgramsFolder() {
   if (FAILED(CoGetMalloc(1, allocator.Receive()))) return "";
   LPITEMIDLIST items = nullptr;
   if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAMS, &items))) return "";
-  char path[261] = {};
-  SHGetPathFromIDListA(items, path);
+  wchar_t path[MAX_PATH + 1] = {};
+  const BOOL found = SHGetPathFromIDListW(items, path);
   allocator->Free(items);
-  return path;
+  if (!found) return "";
+  return ShiftJisFromWide(path).value_or("");
 }
 
 bool Win32Shell::CreateShortcut(const TShortcutSetting& setting) {
-  ComPtr<IShellLinkA> link;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+  std::optional<std::wstring> link_path = WideFromShiftJis(setting.LinkPath),
+                              target = WideFromShiftJis(setting.TargetPath),
+                              folder = WideFromShiftJis(setting.WorkingDirectory),
+                              arguments = WideFromShiftJis(setting.Arguments),
+                              description = WideFromShiftJis(setting.Description);
+  // A text that is no code-page-932 text would make a link to something else.
+  if (!link_path || !target || !folder || !arguments || !description) return false;
+  ComPtr<IShellLinkW> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                               link.ReceiveVoid())))
     return false;
   // The results of the setters and of Save are deliberately not looked at:
   // the callers only learn whether the shell-link object could be made.
-  link->SetPath(setting.TargetPath.c_str());
-  link->SetWorkingDirectory(setting.WorkingDirectory.c_str());
-  link->SetArguments(setting.Arguments.c_str());
+  link->SetPath(target->c_str());
+  link->SetWorkingDirectory(folder->c_str());
+  link->SetArguments(arguments->c_str());
   link->SetShowCmd(setting.ShowCmd);
-  link->SetDescription(setting.Description.c_str());
+  link->SetDescription(description->c_str());
   ComPtr<IPersistFile> file;
   if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid())))
-    file->Save(ToWide(setting.LinkPath, CP_ACP).c_str(), FALSE);
+    file->Save(link_path->c_str(), FALSE);
   return true;
 }
 

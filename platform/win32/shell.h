@@ -11,13 +11,15 @@ class Win32Shell : public Shell {
   /// CoInitialize; its result is not examined.
   void Initialize() override;
   void Uninitialize() override;
-  /// SHGetSpecialFolderLocation(CSIDL_PROGRAMS) and SHGetPathFromIDListA
-  /// into 261 bytes; the item list is freed with the shell's task allocator.
+  /// SHGetSpecialFolderLocation(CSIDL_PROGRAMS) and SHGetPathFromIDListW;
+  /// the item list is freed with the shell's task allocator. Empty when the
+  /// path has no exact code-page-932 form.
   std::string ProgramsFolder() override;
-  /// An IShellLinkA object, filled in the order path, working folder,
+  /// An IShellLinkW object, filled in the order path, working folder,
   /// arguments, show command, description, and saved through IPersistFile
-  /// under LinkPath converted from the ANSI code page. Only the creation of
-  /// the object decides the result.
+  /// under LinkPath, every text converted exactly from code page 932. Only
+  /// the creation of the object decides the result (and false when a text
+  /// does not convert).
   bool CreateShortcut(const TShortcutSetting& setting) override;
 };
 

@@ -14,12 +14,9 @@ Status StatusFromError(DWORD error) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
       return Status::NotFound;
+    // Only a refusal that clearing the attributes can lift: a folder that
+    // is not empty, a file in use or a write-protected disk stays as it is.
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-    case ERROR_DIR_NOT_EMPTY:
-    case ERROR_CURRENT_DIRECTORY:
       return Status::AccessDenied;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
@@ -64,6 +61,13 @@ std::optional<std::string> ShiftJisFromWide(std::wstring_view text) {
   std::optional<std::wstring> back = WideFromShiftJis(narrow);
   if (!back || *back != text) return std::nullopt;
   return narrow;
+}
+
+std::string ShiftJisStandIn(std::wstring_view text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i)
+    shown += ShiftJisFromWide(text.substr(i, 1)).value_or("?");
+  return shown;
 }
 
 std::wstring ToWide(std::string_view text, UINT code_page) {

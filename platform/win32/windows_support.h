@@ -141,10 +141,6 @@ inline FILETIME FileTimeOf(uint64_t ticks) {
   return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
-/// A NUL-terminated copy of a text for the A calls. A text with an embedded
-/// NUL ends there for the system, as a C string would.
-inline std::string CString(std::string_view text) { return std::string(text); }
-
 /// A code-page-932 text as UTF-16, exactly (MultiByteToWideChar with
 /// MB_ERR_INVALID_CHARS): nullopt when a byte sequence is no character of
 /// the code page, or the text holds a NUL. Every path and name the core
@@ -157,6 +153,11 @@ std::optional<std::wstring> WideFromShiftJis(std::string_view text);
 /// would otherwise come back as a backslash, U+2215 as a slash, and others
 /// as '?').
 std::optional<std::string> ShiftJisFromWide(std::wstring_view text);
+
+/// A stand-in for a UTF-16 text with no exact code-page-932 form, for
+/// messages only: each character that converts exactly stays, every other
+/// one becomes '?'. Nothing may be named by it.
+std::string ShiftJisStandIn(std::wstring_view text);
 
 /// Text in code page `code_page` to UTF-16 (MultiByteToWideChar, no flags:
 /// undecodable bytes become the code page's default character). For texts

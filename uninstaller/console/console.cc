@@ -111,7 +111,10 @@ void RunConsoleDialog(const std::string& folder, FILE* in, FILE* out) {
 std::string ConsoleFolder(const std::string& given) {
   std::string core;
   if (given.empty()) {
+    // Without its own folder the uninstaller would search the current one,
+    // or the root of its drive.
     core = FileDirWithSlash(platform::Current().system->ProgramPath());
+    if (core.empty()) return "";
   } else if (given.size() >= 2 && given[1] == ':') {
     // A Windows path as the prefix's programs see it.
     std::optional<std::string> ansi = platform::posix::Utf8ToAnsi(given);

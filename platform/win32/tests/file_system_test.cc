@@ -72,17 +72,18 @@ TEST_F(Win32FileSystemTest, ExclusiveOpenShutsOutEveryOtherOpen) {
   ASSERT_NE(shared, nullptr);
   Status status = Status::Ok;
   EXPECT_EQ(fs_.Open(dir_.Path("locked"), OpenMode::ReadWriteExclusive, &status), nullptr);
-  EXPECT_EQ(status, Status::AccessDenied);
+  // A file in use is no refusal that clearing its attributes could lift.
+  EXPECT_EQ(status, Status::Failed);
   shared.reset();
 
   auto exclusive = fs_.Open(dir_.Path("locked"), OpenMode::ReadWriteExclusive);
   ASSERT_NE(exclusive, nullptr);
   EXPECT_EQ(fs_.Open(dir_.Path("locked"), OpenMode::ReadShared, &status), nullptr);
-  EXPECT_EQ(status, Status::AccessDenied);
+  EXPECT_EQ(status, Status::Failed);
   // A locked file still has a stamp: asking for one needs no access.
   EXPECT_TRUE(fs_.Stamp(dir_.Path("locked")).has_value());
   // And it cannot be deleted while open.
-  EXPECT_EQ(fs_.Unlink(dir_.Path("locked")), Status::AccessDenied);
+  EXPECT_EQ(fs_.Unlink(dir_.Path("locked")), Status::Failed);
 }
 
 TEST_F(Win32FileSystemTest, ReadWriteSeekAndTruncate) {
@@ -203,7 +204,7 @@ TEST_F(Win32FileSystemTest, FoldersAreMadeAndRemovedOneAtATime) {
   EXPECT_EQ(fs_.MakeDirectory(dir_.Path("a")), Status::AlreadyExists);
   EXPECT_EQ(fs_.MakeDirectory(dir_.Path("x\\y")), Status::NotFound);
   dir_.Write("a\\inside", "");
-  EXPECT_EQ(fs_.RemoveEmptyDirectory(dir_.Path("a")), Status::AccessDenied) << "not empty";
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(dir_.Path("a")), Status::Failed) << "not empty";
   EXPECT_EQ(fs_.Unlink(dir_.Path("a\\inside")), Status::Ok);
   EXPECT_EQ(fs_.RemoveEmptyDirectory(dir_.Path("a")), Status::Ok);
   EXPECT_EQ(fs_.RemoveEmptyDirectory(dir_.Path("a")), Status::NotFound);
