@@ -2,6 +2,7 @@
 // system, wrapped so that chosen operations fail and every call is recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -193,8 +194,40 @@ TEST(FilesTest, RemovalRetriesOnlyAfterAccessDenied) {
 TEST(FilesTest, RemoveDirAnyLeavesAFolderThatIsNotEmpty) {
   Rig rig;
   rig.scratch.Write("d/f", "x");
+  ASSERT_EQ(rig.fs.SetAttributes(rig.scratch.Path("d"), platform::kAttrHidden), Status::Ok);
+  rig.fs.calls.clear();
   EXPECT_FALSE(RemoveDirAny(rig.scratch.Path("d")));
   EXPECT_EQ(rig.scratch.Read("d/f"), "x");
+  // Not empty is final: the folder keeps its attributes.
+  EXPECT_EQ(rig.Made(), (Calls{"RemoveEmptyDirectory d"}));
+}
+
+/// The real listing with names added that no Linux folder can hold.
+class ExtraNames : public FaultyFileSystem {
+ public:
+  using FaultyFileSystem::FaultyFileSystem;
+  bool ListDirectory(std::string_view path,
+                     const std::function<void(const platform::DirEntry&)>& visit) override {
+    for (const char* name : {"", ".", "..", "a\\b"}) visit({name, platform::kAttrDirectory});
+    visit({"stand-in?", platform::kAttrNormal, /*exact_name=*/false});
+    visit({"inexact", platform::kAttrNormal, /*exact_name=*/false});
+    return FaultyFileSystem::ListDirectory(path, visit);
+  }
+};
+
+TEST(FilesTest, ListFolderGivesOnlyExactPlainNames) {
+  testing_support::ScratchDir scratch;
+  ExtraNames fs(platform::RealServices().fs);
+  platform::ScopedServices services({&fs, nullptr, nullptr, nullptr, nullptr});
+  for (const char* name : {"plain", HYO_UTF8, "..\xc2\xa5x", "a:b", "...", "w*"})
+    scratch.Write(std::string("d/") + name, "");
+  std::vector<std::string> seen;
+  EXPECT_TRUE(ListFolder(scratch.Path("d"), [&](const platform::DirEntry& e) {
+    seen.push_back(e.name);
+  }));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"plain", HYO}));
+  EXPECT_FALSE(ListFolder(scratch.Path("missing"), [](const platform::DirEntry&) {}));
 }
 
 TEST(FilesTest, MoveFileByCopy) {

@@ -42,4 +42,13 @@ TEST(PathsTest, ParentStepsAreDotsAndBlanksWithTwoDotsOrMore) {
     EXPECT_FALSE(IsParentStep(name)) << '"' << name << '"';
 }
 
+TEST(PathsTest, PlainNamesAreThoseThatStayInTheirFolder) {
+  for (const char* name : {"a", "a.txt", ".hidden", "a..b", "a b", "\x95\x5c", "\x83\x5c\x83\x3f",
+                           "\x81\x5f", "x."})
+    EXPECT_TRUE(IsPlainName(name)) << '"' << name << '"';
+  for (const char* name : {"", ".", "..", "...", " ", ". .", "a\\b", "\\", "a/b", "C:", "a:b",
+                           "*", "a?b", "\x95\x5c\\x"})
+    EXPECT_FALSE(IsPlainName(name)) << '"' << name << '"';
+}
+
 }  // namespace

@@ -33,6 +33,25 @@ TEST_F(CharacterListTest, RecordsAreFoundExactlyTwoLevelsDownInAnyLetterCase) {
   EXPECT_EQ(GetItemData(list_, kCharacterList, 1), scratch_.Path("Host/X/Y/UINSTALL.INI"));
 }
 
+TEST_F(CharacterListTest, LinksAndNamesFromTheSystemThatLeadElsewhereAreNotSearched) {
+  // A real record, one reached through a linked vendor folder, and one
+  // below a folder whose name the ANSI listing would give as "..\Host".
+  Record r;
+  WriteRecord("Host/AB/CD-01", r);
+  Record elsewhere;
+  elsewhere.vendor = "XY";
+  WriteRecord("elsewhere/XY/CD-01", elsewhere);
+  std::filesystem::create_directory_symlink(scratch_.Native("elsewhere/XY"),
+                                            scratch_.Native("Host/XY"));
+  Record yen;
+  yen.vendor = "YN";
+  WriteRecord("Host/..\xc2\xa5Host/CD-01", yen);
+  Scan();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Sample(AB-CD-01)"}));
+  for (const std::string& listed : fs_.listed)
+    EXPECT_EQ(listed.find(scratch_.Path("Host/XY")), std::string::npos) << listed;
+}
+
 TEST_F(CharacterListTest, ThirdLevelIsListedButNotEntered) {
   WriteRecord("Host/A/B/C/D", Record{});
   Scan();

@@ -338,5 +338,65 @@ TEST_F(RemovalTest, LinkedDataFolderIsNotSwept) {
   EXPECT_TRUE(Exists("elsewhere/keep.exa"));
 }
 
+TEST_F(RemovalTest, NamesFromTheSystemNeverLeadTheSweepOut) {
+  // What other programs may leave in a data folder. U+00A5 has no exact
+  // code: the ANSI listing of a Japanese system gives it as a backslash, and
+  // "..¥..¥..¥..¥outside" would become a path four levels up. A backslash,
+  // a colon or a wildcard in a Linux name, and a name of dots, would
+  // splice into a path in their own ways.
+  const std::string yen = "\xc2\xa5";
+  const std::string dat = "Host/AB/CD-01/dat/";
+  scratch_.Write("outside/victim.exa", "keep");
+  scratch_.Write("Host/AB/outside/victim.exa", "keep");
+  for (const std::string& crafted :
+       {".." + yen + ".." + yen + ".." + yen + ".." + yen + "outside", ".." + yen + "dat",
+        "." + yen + ".." + yen + "dat", std::string("..\\..\\..\\..\\outside"),
+        std::string("C:outside"), std::string("..."), std::string("*"), std::string("?")}) {
+    SCOPED_TRACE(crafted);
+    scratch_.Write(dat + crafted + "/stranger.exa", "keep");
+  }
+  scratch_.Write(dat + "own/mine.exa", "");
+  Install(Record{});
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_FALSE(Exists(dat + "own/mine.exa"));
+  EXPECT_EQ(scratch_.Read("outside/victim.exa"), "keep");
+  EXPECT_EQ(scratch_.Read("Host/AB/outside/victim.exa"), "keep");
+  EXPECT_EQ(scratch_.Read(dat + ".." + yen + "dat/stranger.exa"), "keep");
+  EXPECT_EQ(scratch_.Read(dat + "C:outside/stranger.exa"), "keep");
+  // Only the data folder and the folders plainly below it were listed.
+  size_t swept = 0;
+  for (const std::string& listed : fs_.listed) {
+    if (listed.find("/dat") != std::string::npos || listed.find("\\dat") != std::string::npos) {
+      EXPECT_TRUE(listed == scratch_.Path(dat) || listed == scratch_.Path(dat + "own/"))
+          << listed;
+      ++swept;
+    }
+  }
+  EXPECT_EQ(swept, 2u);
+}
+
+TEST_F(RemovalTest, ABaseFolderReachedThroughALinkIsRefused) {
+  // Version 0 resolves the items against the vendor folder. Were it a link,
+  // they would be deleted wherever it points.
+  scratch_.Write("elsewhere/T/f.txt", "keep");
+  Record r;
+  r.vendor = "V";
+  r.type = "T";
+  r.version = "0";
+  r.items = {"T\\f.txt"};
+  WriteRecord("Host/V/T", r);
+  Scan();
+  ASSERT_EQ(list_.GetCount(kCharacterList), 1);
+  fs::rename(scratch_.Native("Host/V/T"), scratch_.Native("elsewhere/T/rec"));
+  fs::remove_all(scratch_.Native("Host/V"));
+  fs::create_directory_symlink(scratch_.Native("elsewhere"), scratch_.Native("Host/V"));
+  fs::rename(scratch_.Native("elsewhere/T/rec/uinstall.ini"), scratch_.Native("elsewhere/T/uinstall.ini"));
+  list_.Select(0);
+  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Incomplete);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{scratch_.Path("Host/V/") + texts::kOutsideRefused}));
+  EXPECT_EQ(scratch_.Read("elsewhere/T/f.txt"), "keep");
+  EXPECT_TRUE(Exists("elsewhere/T/uinstall.ini"));
+}
+
 }  // namespace
 }  // namespace uninstaller

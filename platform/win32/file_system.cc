@@ -121,6 +121,18 @@ Status OnPath(std::string_view path, Call call) {
   return Result(call(wide->c_str()));
 }
 
+/// True when the path's last byte is a backslash or slash standing at the
+/// start of a character: in "C:\dir\表" the final 0x5C is the second byte
+/// of a double-byte character.
+bool EndsWithSeparator(std::string_view path) {
+  size_t i = 0, last_start = std::string_view::npos;
+  while (i < path.size()) {
+    last_start = i;
+    i += IsDBCSLeadByteEx(kShiftJis, static_cast<BYTE>(path[i])) ? 2 : 1;
+  }
+  return last_start == path.size() - 1 && (path.back() == '\\' || path.back() == '/');
+}
+
 }  // namespace
 
 std::unique_ptr<File> Win32FileSystem::Open(std::string_view path, OpenMode mode,

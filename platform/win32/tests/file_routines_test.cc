@@ -35,6 +35,16 @@ TEST(FileRoutinesOnWin32, RemoveDirAnyRemovesOnlyEmptyFolders) {
   EXPECT_FALSE(IsDirectory(dir.Path("full")));
 }
 
+TEST(FileRoutinesOnWin32, AFolderThatIsNotEmptyKeepsItsAttributes) {
+  // Only access denied clears them: not a folder with something in it.
+  ScratchDir dir;
+  ASSERT_TRUE(CreateDirectoryA(dir.Path("mine").c_str(), nullptr));
+  dir.Write("mine\\notes.txt", "");
+  ASSERT_TRUE(SetFileAttributesA(dir.Path("mine").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_FALSE(RemoveDirAny(dir.Path("mine")));
+  EXPECT_TRUE(GetFileAttributesA(dir.Path("mine").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
 TEST(FileRoutinesOnWin32, MoveFileByCopyReplacesTheTargetAndRemovesTheSource) {
   ScratchDir dir;
   dir.Write("from", "fresh");

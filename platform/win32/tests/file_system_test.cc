@@ -272,6 +272,61 @@ TEST_F(Win32FileSystemTest, ListingGivesNamesAndAttributesWithoutDots) {
   EXPECT_FALSE(ok);
 }
 
+TEST_F(Win32FileSystemTest, ListingGivesOnlyExactNamesWhateverTheBestFit) {
+  // Created by their UTF-16 names, as another program or an unpacked archive
+  // makes them. The ANSI listing's best fit would give U+00A5 as '\\',
+  // U+2215 as '/' or '?', U+00A6 as '|'.
+  const struct {
+    const wchar_t* name;
+    bool exact;
+    std::string listed;
+  } cases[] = {
+      {L"..\u00a5..\u00a5outside", false, "..?..?outside"},
+      {L"x\u2215y", false, "x?y"},
+      {L"a\u00a6b", false, "a?b"},
+      {L"\uff3c", true, "\x81\x5f"},          // FULLWIDTH REVERSE SOLIDUS: its own code
+      {L"\u8868", true, texts::kHyou},         // 表, second byte 0x5C
+      {L"plain", true, "plain"},
+  };
+  for (const auto& c : cases)
+    ASSERT_TRUE(CreateDirectoryW(dir_.WidePath(c.name).c_str(), nullptr));
+  std::map<std::string, bool> listed;
+  ASSERT_TRUE(fs_.ListDirectory(dir_.Path(), [&](const DirEntry& entry) {
+    listed[entry.name] = entry.exact_name;
+  }));
+  std::map<std::string, bool> expected;
+  for (const auto& c : cases) expected[c.listed] = c.exact;
+  EXPECT_EQ(listed, expected);
+}
+
+TEST_F(Win32FileSystemTest, ProbeAndAttributesAtEveryPathLength) {
+  // From below the 127 bytes an OpenFile probe takes to past MAX_PATH's 259.
+  std::string folder = dir_.Path();
+  while (folder.size() < 110) folder += "d";
+  ASSERT_EQ(fs_.MakeDirectory(folder), Status::Ok);
+  for (size_t length = 120; length <= 259; length += 7) {
+    SCOPED_TRACE(length);
+    const std::string file = folder + "\\" + std::string(length - folder.size() - 1, 'f');
+    ASSERT_EQ(file.size(), length);
+    ASSERT_NE(fs_.Open(file, OpenMode::CreateAlways), nullptr);
+    EXPECT_TRUE(fs_.ProbeFile(file));
+    EXPECT_EQ(fs_.Unlink(file), Status::Ok);
+    EXPECT_FALSE(fs_.ProbeFile(file));
+  }
+}
+
+TEST_F(Win32FileSystemTest, PathsThatAreNoShiftJisNameNothing) {
+  // A lead byte with no second byte, and a second byte that makes no
+  // character: such a path is not converted by guesswork.
+  for (const char* path : {"\x81", "a\x81", "\x85\x40"}) {
+    const std::string full = dir_.Path(path);
+    EXPECT_EQ(fs_.Attributes(full), std::nullopt);
+    EXPECT_EQ(fs_.MakeDirectory(full), Status::NotFound);
+    EXPECT_EQ(fs_.Open(full, OpenMode::CreateAlways), nullptr);
+  }
+  EXPECT_TRUE(List(dir_.Path()).empty());
+}
+
 TEST_F(Win32FileSystemTest, VisitorMayDeleteWhatItIsShown) {
   for (const char* name : {"a", "b", "c", "d"}) dir_.Write(name, "");
   int visited = 0;

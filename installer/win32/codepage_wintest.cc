@@ -1,0 +1,223 @@
+// install.exe and dropfig.exe round trips that depend on how names reach the
+// system: a character with Japanese file and folder names installed and
+// removed on an English system (the ANSI code page 1252, where Shift-JIS
+// bytes given to the ANSI calls would name other files), the uninstaller's
+// own deletion there, and the Start-menu shortcut under a long profile path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/tests/scratch.h"
+#include "platform/win32/tests/ui_driver.h"
+#include "platform/win32/windows_support.h"
+#include "tools/build.h"
+
+namespace {
+
+namespace ui = wintest::ui;
+using platform::win32::ScopedRegKey;
+using ui::Wide;
+
+const std::wstring kShortcutFolder = Wide(u8"オルベラデスク");
+const std::wstring kShortcutName = Wide(u8"オルベラキャラクタアンインストール.lnk");
+constexpr wchar_t kShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+/// UTF-16 to Shift-JIS, exactly (the test's texts all have such a form).
+std::string Sjis(const std::wstring& wide) {
+  return platform::win32::ShiftJisFromWide(wide).value_or("<no Shift-JIS form>");
+}
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+/// Every path below a folder, relative to it, sorted.
+std::vector<std::wstring> Listing(const std::wstring& folder) {
+  std::vector<std::wstring> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    paths.push_back(entry.path().wstring().substr(folder.size()));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+/// Sets an environment variable of this process, which the programs it
+/// starts inherit, for the object's lifetime. Wine takes a program's code
+/// page from LC_ALL when the program starts.
+class ScopedVariable {
+ public:
+  ScopedVariable(std::wstring name, const std::wstring& value) : name_(std::move(name)) {
+    std::wstring buffer(32767, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name_.c_str(), buffer.data(), 32767);
+    if (length > 0 && length < 32767) saved_ = buffer.substr(0, length);
+    SetEnvironmentVariableW(name_.c_str(), value.c_str());
+  }
+  ~ScopedVariable() { SetEnvironmentVariableW(name_.c_str(), saved_ ? saved_->c_str() : nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::wstring name_;
+  std::optional<std::wstring> saved_;
+};
+
+/// Points the user's Start-menu Programs folder at another folder for the
+/// object's lifetime, then back.
+class ScopedProgramsFolder {
+ public:
+  explicit ScopedProgramsFolder(const std::wstring& folder) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ | KEY_WRITE, key_.Receive()) !=
+        ERROR_SUCCESS)
+      return;
+    std::wstring buffer(32767, L'\0');
+    DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t)), type = 0;
+    if (RegQueryValueExW(key_.Get(), L"Programs", nullptr, &type,
+                         reinterpret_cast<BYTE*>(buffer.data()), &size) == ERROR_SUCCESS) {
+      saved_ = buffer.substr(0, size / sizeof(wchar_t));
+      saved_type_ = type;
+    }
+    set_ = Set(folder, REG_EXPAND_SZ);
+  }
+  ~ScopedProgramsFolder() {
+    if (!key_.Get()) return;
+    if (saved_)
+      Set(*saved_, saved_type_);
+    else
+      RegDeleteValueW(key_.Get(), L"Programs");
+  }
+  bool IsSet() const { return set_; }
+
+ private:
+  bool Set(const std::wstring& value, DWORD type) {
+    return RegSetValueExW(key_.Get(), L"Programs", 0, type,
+                          reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) ==
+           ERROR_SUCCESS;
+  }
+  ScopedRegKey key_;
+  std::optional<std::wstring> saved_;
+  DWORD saved_type_ = REG_EXPAND_SZ;
+  bool set_ = false;
+};
+
+std::wstring ProgramsFolder() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, 0, folder))) return L"";
+  return folder;
+}
+
+/// The console code page a program started now gets: 932 on a Japanese
+/// system, an OEM code page of the Latin script on an English one.
+std::wstring ConsoleCodePage(const wintest::ScratchDir& scratch) {
+  const std::wstring out = scratch.WidePath(L"chcp.txt");
+  ui::Process p = ui::Process::StartCommandLine(L"cmd.exe /d /c chcp > \"" + out + L"\"");
+  if (!p.WaitForExit(std::chrono::seconds(60))) return L"";
+  return Wide(wintest::ReadFileWide(out));
+}
+
+class CodePageRoundTripTest : public ::testing::Test {
+ protected:
+  /// A package of the character vendor/type with the given files (relative
+  /// to the character's folder), installing into `install_`.
+  std::wstring BuildPackage(const std::wstring& vendor, const std::wstring& type,
+                            const std::vector<std::wstring>& files) {
+    const std::wstring src = scratch_.WidePath(L"src\\");
+    const std::wstring character = src + L"files\\" + vendor + L"\\" + type + L"\\";
+    std::filesystem::create_directories(src + L"pre");
+    for (const std::wstring& file : files) {
+      std::filesystem::create_directories(std::filesystem::path(character + file).parent_path());
+      EXPECT_TRUE(wintest::WriteFileWide(character + file, "data"));
+    }
+    const std::string setup =
+        "[options]\r\nDefaultInstallDir=" + Sjis(install_) +
+        "\r\nInstallMode=0\r\nAppName=" + Sjis(Wide(u8"テスト")) + "\r\nVendor=" + Sjis(vendor) +
+        "\r\nType=" + Sjis(type) + "\r\nDialogs=\r\nUninstallExeDir=($INSTALLDIR)\r\n"
+        "UninstallInfoDir=($INSTALLDIR)\\" + Sjis(vendor) + "\\" + Sjis(type) + "\\\r\nVersion=1\r\n"
+        "[preextractlist]\r\nitem0=$preextractdir$\\dropfig.ex_\r\n";
+    EXPECT_TRUE(wintest::WriteFileWide(src + L"setup.ini", setup));
+    EXPECT_TRUE(CopyFileW(ui::BuildPath(ORVELA_DROPFIG).c_str(), (src + L"pre\\dropfig.ex_").c_str(),
+                          FALSE));
+    orvpack::BuildRequest request;
+    request.stub = Sjis(ui::BuildPath(ORVELA_INSTALL_EXE));
+    request.files = Sjis(src + L"files");
+    request.setup = Sjis(src + L"setup.ini");
+    request.pre = {Sjis(src + L"pre\\dropfig.ex_")};
+    const std::wstring package = scratch_.WidePath(L"setup.exe");
+    request.output = Sjis(package);
+    orvpack::Findings findings;
+    EXPECT_TRUE(orvpack::BuildPackage(request, findings));
+    return package;
+  }
+
+  /// Runs a program to its end from the scratch folder: its exit code, or
+  /// -1 when it did not end within a minute.
+  int Run(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+    ui::Process p = ui::Process::Start(program, arguments, scratch_.WidePath());
+    std::optional<DWORD> code = p.WaitForExit(std::chrono::seconds(60));
+    return code ? static_cast<int>(*code) : -1;
+  }
+
+  /// Installs the package silently and removes the character silently with
+  /// the placed uninstaller, the last character, which then deletes itself.
+  /// Afterwards the install folder holds what it held before.
+  void InstallAndRemove(const std::wstring& vendor, const std::wstring& type,
+                        const std::vector<std::wstring>& files) {
+    const std::wstring package = BuildPackage(vendor, type, files);
+    const std::vector<std::wstring> before = Listing(install_);
+    const std::wstring shortcut = ProgramsFolder() + L"\\" + kShortcutFolder + L"\\" + kShortcutName;
+
+    ASSERT_EQ(Run(package, {L"-s"}), 0);
+    const std::wstring character = install_ + vendor + L"\\" + type + L"\\";
+    for (const std::wstring& file : files)
+      EXPECT_EQ(wintest::ReadFileWide(character + file), "data") << ui::Utf8(file);
+    EXPECT_TRUE(Exists(character + L"uinstall.ini"));
+    ASSERT_TRUE(Exists(install_ + L"dropfig.exe"));
+    EXPECT_TRUE(Exists(shortcut)) << ui::Utf8(shortcut);
+
+    ASSERT_EQ(Run(install_ + L"dropfig.exe", {L"-s", vendor + L"-" + type}), 0);
+    EXPECT_TRUE(ui::WaitUntil([&] {
+      return !Exists(install_ + L"dropfig.exe") && !Exists(install_ + L"dropfig.bat");
+    }, std::chrono::seconds(60)));
+    EXPECT_EQ(Listing(install_), before);
+    EXPECT_FALSE(Exists(shortcut));
+    EXPECT_FALSE(Exists(ProgramsFolder() + L"\\" + kShortcutFolder));
+  }
+
+  void SetUp() override {
+    install_ = scratch_.WidePath(Wide(u8"オルベラ\\"));
+    std::filesystem::create_directories(install_ + L"plugins");
+  }
+
+  wintest::ScratchDir scratch_;
+  std::wstring install_;
+};
+
+TEST_F(CodePageRoundTripTest, JapaneseNamesOnAnEnglishSystem) {
+  ScopedVariable english(L"LC_ALL", L"C.UTF-8");
+  // The programs started now run with the code page of an English system.
+  const std::wstring code_page = ConsoleCodePage(scratch_);
+  ASSERT_FALSE(code_page.empty());
+  ASSERT_EQ(code_page.find(L"932"), std::wstring::npos) << ui::Utf8(code_page);
+  // 作者\種類 with a file in データ; 表 and ソ end in the byte 0x5C.
+  InstallAndRemove(Wide(u8"作者"), Wide(u8"種類"),
+                   {Wide(u8"作者-種類.orv"), Wide(u8"データ\\顔.hp2"), Wide(u8"表\\ソフト.txt")});
+}
+
+TEST_F(CodePageRoundTripTest, ShortcutUnderALongProfilePath) {
+  // A profile folder as a long user name would make it: well past the 127
+  // bytes an OpenFile probe takes, with the shortcut's name on top.
+  const std::wstring programs =
+      scratch_.WidePath(L"Profiles\\" + std::wstring(40, L'u') + L"\\Start Menu\\Programs");
+  std::filesystem::create_directories(programs);
+  ScopedProgramsFolder redirected(programs);
+  ASSERT_TRUE(redirected.IsSet());
+  ASSERT_EQ(ProgramsFolder(), programs);
+  ASSERT_GT(Sjis(programs + L"\\" + kShortcutFolder + L"\\" + kShortcutName).size(), 160u);
+  InstallAndRemove(L"AB", L"CD-01", {L"AB-CD-01.orv", L"dat\\face.hp2"});
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// dropfig.exe's silent removal against trees that other programs may have
+// left in a character's folders: names whose best-fit code-page-932 form
+// would be a path elsewhere, a tree that would loop, a file at a long path
+// and a folder of the person's own that must keep its attributes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/win32/tests/scratch.h"
+#include "platform/win32/tests/ui_driver.h"
+#include "platform/win32/windows_support.h"
+
+namespace {
+
+namespace ui = wintest::ui;
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class DropfigContainmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = scratch_.WidePath(L"Host\\");
+    character_ = host_ + L"AB\\CD-01\\";
+    std::filesystem::create_directories(character_ + L"dat");
+    ASSERT_TRUE(CopyFileW(ui::BuildPath(ORVELA_DROPFIG).c_str(), (host_ + L"dropfig.exe").c_str(),
+                          FALSE));
+    // A second character keeps the uninstaller from deleting itself.
+    std::filesystem::create_directories(host_ + L"EF\\GH");
+    ASSERT_TRUE(wintest::WriteFileWide(host_ + L"EF\\GH\\EF-GH.orv", "orv"));
+    ASSERT_TRUE(wintest::WriteFileWide(
+        host_ + L"EF\\GH\\uinstall.ini",
+        "[options]\r\nAppName=Other\r\nVendor=EF\r\nType=GH\r\nVersion=1\r\n"));
+  }
+
+  /// Writes the character's record listing `items` (relative to the Host
+  /// folder, code page 932) after its .orv file.
+  void WriteRecord(const std::vector<std::string>& items) {
+    std::string record =
+        "[options]\r\nAppName=Sample\r\nVendor=AB\r\nType=CD-01\r\nVersion=1\r\n"
+        "[INSTALLEDFILE]\r\nitem0=AB\\CD-01\\AB-CD-01.orv\r\n";
+    for (size_t n = 0; n < items.size(); ++n)
+      record += "item" + std::to_string(n + 1) + "=" + items[n] + "\r\n";
+    ASSERT_TRUE(wintest::WriteFileWide(character_ + L"AB-CD-01.orv", "orv"));
+    ASSERT_TRUE(wintest::WriteFileWide(character_ + L"uinstall.ini", record));
+  }
+
+  /// dropfig.exe -s AB-CD-01: its exit code, or -1 when it did not end
+  /// within a minute.
+  int RemoveSilently() {
+    ui::Process p = ui::Process::Start(host_ + L"dropfig.exe", {L"-s", L"AB-CD-01"}, host_);
+    std::optional<DWORD> code = p.WaitForExit(std::chrono::seconds(60));
+    return code ? static_cast<int>(*code) : -1;
+  }
+
+  wintest::ScratchDir scratch_;
+  std::wstring host_, character_;
+};
+
+TEST_F(DropfigContainmentTest, CraftedNamesInTheDataFolderLeadNowhereAndNeverLoop) {
+  // Under code page 932 the ANSI listing gives U+00A5 as a backslash:
+  // "..¥..¥..¥outside" would be dat\..\..\..\outside, the scratch folder's
+  // "outside". "..¥dat" and ".¥..¥dat" would lead back into dat, again and
+  // again. U+2215 would come back as a slash.
+  const std::wstring dat = character_ + L"dat\\";
+  std::filesystem::create_directories(scratch_.WidePath(L"outside"));
+  ASSERT_TRUE(wintest::WriteFileWide(scratch_.WidePath(L"outside\\victim.exa"), "keep"));
+  for (const wchar_t* crafted : {L"..\u00a5..\u00a5..\u00a5outside", L"..\u00a5dat",
+                                 L".\u00a5..\u00a5dat", L"..\u2215..\u2215x"}) {
+    ASSERT_TRUE(CreateDirectoryW((dat + crafted).c_str(), nullptr)) << ui::Utf8(crafted);
+    ASSERT_TRUE(wintest::WriteFileWide(dat + crafted + L"\\stranger.exa", "keep"));
+  }
+  std::filesystem::create_directories(dat + L"own");
+  ASSERT_TRUE(wintest::WriteFileWide(dat + L"own\\mine.exa", ""));
+  WriteRecord({});
+
+  ASSERT_EQ(RemoveSilently(), 0);
+  EXPECT_FALSE(Exists(dat + L"own\\mine.exa"));
+  EXPECT_EQ(wintest::ReadFileWide(scratch_.WidePath(L"outside\\victim.exa")), "keep");
+  EXPECT_EQ(wintest::ReadFileWide(dat + L"..\u00a5dat\\stranger.exa"), "keep");
+  EXPECT_FALSE(Exists(character_ + L"uinstall.ini"));
+}
+
+TEST_F(DropfigContainmentTest, LongPathsAreRemovedAndAFolderOfThePersonsKeepsItsAttributes) {
+  // A listed file whose path is far beyond the 127 bytes an OpenFile probe
+  // takes, and a listed folder into which the person put a file of their
+  // own and which they hid.
+  std::string deep = "AB\\CD-01\\dat\\";
+  for (int level = 0; level < 4; ++level) deep += std::string(30, static_cast<char>('a' + level)) + "\\";
+  const std::wstring deep_wide = host_ + ui::Wide(deep);
+  std::filesystem::create_directories(deep_wide);
+  ASSERT_TRUE(wintest::WriteFileWide(deep_wide + L"voice.txt", "data"));
+  ASSERT_GT(scratch_.Path("Host\\" + deep + "voice.txt").size(), 160u);
+  std::filesystem::create_directories(character_ + L"mine");
+  ASSERT_TRUE(wintest::WriteFileWide(character_ + L"mine\\notes.txt", "mine"));
+  ASSERT_TRUE(SetFileAttributesW((character_ + L"mine").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  WriteRecord({deep + "voice.txt", "AB\\CD-01\\mine\\"});
+
+  ASSERT_EQ(RemoveSilently(), 0);
+  EXPECT_FALSE(Exists(deep_wide + L"voice.txt"));
+  EXPECT_FALSE(Exists(deep_wide)) << "the emptied folder of a listed file goes";
+  EXPECT_EQ(wintest::ReadFileWide(character_ + L"mine\\notes.txt"), "mine");
+  const DWORD attributes = GetFileAttributesW((character_ + L"mine").c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+}
+
+}  // namespace
