@@ -215,7 +215,15 @@ void IniDocument::Reindex() {
 
 IniChange IniDocument::Append(std::string_view bytes) {
   const size_t old_size = text_.size();
-  if (old_size > 0 && !IsLineEnd(text_.back())) text_ += "\r\n";
+  if (old_size > 0 && !IsLineEnd(text_.back())) {
+    text_ += "\r\n";
+    // That line end belongs to the last line. When the last section's next
+    // key was to go after that line, it now goes after its line end.
+    if (!sections_.empty()) {
+      Section& last = sections_.back();
+      if (last.header + last.append == old_size) last.append += 2;
+    }
+  }
   text_ += bytes;
   // Nothing before old_size changed, and the last section goes on there.
   IndexFrom(old_size);

@@ -117,6 +117,13 @@ TEST(IniDocumentWrite, LaysOutTheTextByTheProfileRules) {
        "[s]\nk=v\r\n\n[t]\n"},
       {"a new key after a header without line end", "[s]", {{"s", "k", "v"}}, "[s]\r\nk=v\r\n"},
       {"a new key after a last key without line end", "[s]\r\na=1", {{"s", "k", "v"}}, "[s]\r\na=1\r\nk=v\r\n"},
+      // The line end added before a new section also ends the last section's
+      // last line: a later key of that section goes after it, on a line of
+      // its own.
+      {"a new key after a last key whose line end came with a new section", "[s]\r\na=1",
+       {{"t", "k", "v"}, {"s", "b", "2"}}, "[s]\r\na=1\r\nb=2\r\n[t]\r\nk=v\r\n"},
+      {"a new key after a header whose line end came with a new section", "[s]",
+       {{"t", "k", "v"}, {"s", "b", "2"}}, "[s]\r\nb=2\r\n[t]\r\nk=v\r\n"},
       {"a new key in the first of duplicate sections", "[s]\r\na=1\r\n[S]\r\n", {{"s", "b", "2"}},
        "[s]\r\na=1\r\nb=2\r\n[S]\r\n"},
       {"keys added to a middle section, then to the last", "[a]\r\nx=1\r\n[b]\r\ny=2\r\n",

@@ -3,7 +3,8 @@
 # missing, then builds and runs every test suite.
 #   - native: unit tests of the core, the POSIX backend and orvpack
 #   - asan:   the same tests under AddressSanitizer and UBSan
-#   - fuzz:   the archive reader's fuzz target, for a bounded time
+#   - fuzz:   the fuzz targets (archive reader, ini engine, version-resource
+#             reader), each for a bounded time
 #   - win32:  the shipped 32-bit Windows build, its tests under 32-bit Wine
 #   - win64:  the same sources built for x86-64, its tests under 64-bit Wine
 # The Windows tests run for every architecture this machine can run (some
