@@ -18,7 +18,8 @@
 #
 # Environment: BASE (required), PRESET (win32 where 32-bit Wine runs, else
 # win64), RUNS (default 5), FILES (default 20000), GOAL, WORK_DIR (default a
-# fresh folder under /tmp, removed at the end).
+# fresh folder under /tmp, removed at the end with the worktree; a WORK_DIR
+# given keeps both, and the other build is reused by the next run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -40,11 +41,11 @@ esac
 
 bench_work_dir wine-baseline-bench
 base_tree=$work/base
-cleanup() {
-  git -C "$root" worktree remove --force "$base_tree" >/dev/null 2>&1 || true
-  [ -n "${WORK_DIR:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+# A work folder of one's own (WORK_DIR) keeps the other build for the next
+# run; a temporary one goes with its worktree.
+if [ -z "${WORK_DIR:-}" ]; then
+  trap 'git -C "$root" worktree remove --force "$base_tree" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+fi
 
 build() {  # build <source tree>
   (cd "$1" && cmake --preset "$preset" >/dev/null &&
@@ -53,7 +54,10 @@ build() {  # build <source tree>
 echo "=== building install.exe and dropfig.exe ($preset): this checkout"
 build "$root"
 echo "=== building install.exe and dropfig.exe ($preset): $base (${base_commit:0:12})"
-git worktree add --detach "$base_tree" "$base_commit" >/dev/null 2>&1
+if [ "$(git -C "$base_tree" rev-parse HEAD 2>/dev/null)" != "$base_commit" ]; then
+  git worktree remove --force "$base_tree" >/dev/null 2>&1 || rm -rf "$base_tree"
+  git worktree add --detach "$base_tree" "$base_commit" >/dev/null
+fi
 build "$base_tree"
 
 export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEARCH=$arch

@@ -357,6 +357,7 @@ TEST_F(RemovalTest, NamesFromTheSystemNeverLeadTheSweepOut) {
   }
   scratch_.Write(dat + "own/mine.exa", "");
   Install(Record{});
+  fs_.listed.clear();  // what the search for records listed
   EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
   EXPECT_FALSE(Exists(dat + "own/mine.exa"));
   EXPECT_EQ(scratch_.Read("outside/victim.exa"), "keep");
