@@ -17,6 +17,7 @@
 int main(int argc, char** argv) {
   using namespace installer;
   Arguments.clear();
+  UnusableArgument = 0;
   Arguments.push_back(platform::Current().system->ProgramPath());
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -29,7 +30,13 @@ int main(int argc, char** argv) {
     }
     std::optional<std::string> core = platform::posix::CorePath(arg);
     if (!core) core = platform::posix::Utf8ToAnsi(arg);
-    std::string value = core.value_or(arg).substr(0, kMaxArgument);
+    if (!core) {
+      // Kept in its place for the message; start-up refuses it.
+      if (UnusableArgument == 0) UnusableArgument = Arguments.size();
+      Arguments.push_back(platform::posix::AnsiStandIn(arg));
+      continue;
+    }
+    std::string value = CutArgument(*core);
     if (!value.empty()) Arguments.push_back(std::move(value));
   }
 

@@ -137,6 +137,16 @@ std::string Utf16ToAnsiLenient(std::u16string_view wide) {
   return Lenient(kUtf16ToAnsi, AsBytes(wide), Utf16Unit, "?");
 }
 
+std::string AnsiStandIn(std::string_view utf8) {
+  std::string shown;
+  if (std::optional<std::u16string> wide = Utf8ToUtf16(utf8)) {
+    for (char16_t unit : *wide) shown += Utf16ToAnsi(std::u16string_view(&unit, 1)).value_or("?");
+    return shown;
+  }
+  for (unsigned char c : utf8) shown += c < 0x80 ? static_cast<char>(c) : '?';
+  return shown;
+}
+
 std::string AnsiToUtf8Lenient(std::string_view ansi) {
   return Lenient(kAnsiToUtf8, ansi, AnsiUnit, "\xEF\xBF\xBD");
 }

@@ -28,6 +28,10 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);
 /// becomes '?'.
 std::u16string AnsiToUtf16Lenient(std::string_view ansi);
 std::string Utf16ToAnsiLenient(std::u16string_view wide);
+/// For messages only: a UTF-8 text with no exact code-page-932 form shown
+/// in code page 932, each character (UTF-16 unit) without an exact code and
+/// each byte that is not UTF-8 as '?'. Nothing may be named by it.
+std::string AnsiStandIn(std::string_view utf8);
 /// For display only (message boxes on standard error): code page 932 to
 /// UTF-8 with undecodable bytes shown as U+FFFD.
 std::string AnsiToUtf8Lenient(std::string_view ansi);

@@ -130,23 +130,17 @@ bool TruncateIfNotEmpty(int fd) {
   return st.st_size == 0 || ftruncate(fd, 0) == 0;
 }
 
-/// A listed name in code page 932: exact when it converts both ways, else
-/// a stand-in for messages, with '?' for each character (UTF-16 unit) that
-/// has no exact code and for each byte that is not UTF-8.
+/// A listed name in code page 932: exact when it converts both ways, else a
+/// stand-in for messages (AnsiStandIn).
 DirEntry ListedEntry(std::string_view utf8, uint32_t attributes) {
   DirEntry entry;
   entry.attributes = attributes;
   if (std::optional<std::string> ansi = Utf8ToAnsi(utf8)) {
     entry.name = std::move(*ansi);
-    return entry;
+  } else {
+    entry.name = AnsiStandIn(utf8);
+    entry.exact_name = false;
   }
-  entry.exact_name = false;
-  if (std::optional<std::u16string> wide = Utf8ToUtf16(utf8)) {
-    for (char16_t unit : *wide)
-      entry.name += Utf16ToAnsi(std::u16string_view(&unit, 1)).value_or("?");
-    return entry;
-  }
-  for (unsigned char c : utf8) entry.name += c < 0x80 ? static_cast<char>(c) : '?';
   return entry;
 }
 
