@@ -45,26 +45,6 @@ std::vector<std::wstring> Listing(const std::wstring& folder) {
   return paths;
 }
 
-/// Sets an environment variable of this process, which the programs it
-/// starts inherit, for the object's lifetime. Wine takes a program's code
-/// page from LC_ALL when the program starts.
-class ScopedVariable {
- public:
-  ScopedVariable(std::wstring name, const std::wstring& value) : name_(std::move(name)) {
-    std::wstring buffer(32767, L'\0');
-    const DWORD length = GetEnvironmentVariableW(name_.c_str(), buffer.data(), 32767);
-    if (length > 0 && length < 32767) saved_ = buffer.substr(0, length);
-    SetEnvironmentVariableW(name_.c_str(), value.c_str());
-  }
-  ~ScopedVariable() { SetEnvironmentVariableW(name_.c_str(), saved_ ? saved_->c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  std::wstring name_;
-  std::optional<std::wstring> saved_;
-};
-
 /// Points the user's Start-menu Programs folder at another folder for the
 /// object's lifetime, then back.
 class ScopedProgramsFolder {
@@ -110,16 +90,7 @@ std::wstring ProgramsFolder() {
   return folder;
 }
 
-/// The console code page a program started now gets: 932 on a Japanese
-/// system, an OEM code page of the Latin script on an English one.
-std::wstring ConsoleCodePage(const wintest::ScratchDir& scratch) {
-  const std::wstring out = scratch.WidePath(L"chcp.txt");
-  ui::Process p = ui::Process::StartCommandLine(L"cmd.exe /d /c chcp > \"" + out + L"\"");
-  if (!p.WaitForExit(std::chrono::seconds(60))) return L"";
-  return Wide(wintest::ReadFileWide(out));
-}
-
-class CodePageRoundTripTest : public ::testing::Test {
+class RoundTrip : public ::testing::Test {
  protected:
   /// A package of the character vendor/type with the given files (relative
   /// to the character's folder), installing into `install_`.
@@ -196,18 +167,21 @@ class CodePageRoundTripTest : public ::testing::Test {
   std::wstring install_;
 };
 
-TEST_F(CodePageRoundTripTest, JapaneseNamesOnAnEnglishSystem) {
-  ScopedVariable english(L"LC_ALL", L"C.UTF-8");
-  // The programs started now run with the code page of an English system.
-  const std::wstring code_page = ConsoleCodePage(scratch_);
-  ASSERT_FALSE(code_page.empty());
-  ASSERT_EQ(code_page.find(L"932"), std::wstring::npos) << ui::Utf8(code_page);
+// Runs only under a Western locale (CTest's win.EnglishSystemTest.cp1252):
+// Wine gives every program of the run, those this test starts too, the ANSI
+// code page 1252, where the bytes of 作者 would name "ìŽÒ".
+using EnglishSystemTest = RoundTrip;
+
+TEST_F(EnglishSystemTest, JapaneseNamesInstallAndRemoveAlike) {
+  ASSERT_EQ(GetACP(), 1252u) << "this suite is meant for the code page 1252 run";
   // 作者\種類 with a file in データ; 表 and ソ end in the byte 0x5C.
   InstallAndRemove(Wide(u8"作者"), Wide(u8"種類"),
                    {Wide(u8"作者-種類.orv"), Wide(u8"データ\\顔.hp2"), Wide(u8"表\\ソフト.txt")});
 }
 
-TEST_F(CodePageRoundTripTest, ShortcutUnderALongProfilePath) {
+using LongProfileTest = RoundTrip;
+
+TEST_F(LongProfileTest, ShortcutIsMadeAndRemoved) {
   // A profile folder as a long user name would make it: well past the 127
   // bytes an OpenFile probe takes, with the shortcut's name on top.
   const std::wstring programs =
