@@ -9,11 +9,9 @@
 # (default build/<preset>).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib.sh
 
-preset=${PRESET:-}
-if [ -z "$preset" ]; then
-  if scripts/wine-run.sh --can-run win32 2>/dev/null; then preset=win32; else preset=win64; fi
-fi
+wine_bench_preset
 build_dir=${BUILD_DIR:-build/$preset}
 cmake --preset "$preset" -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --target profile_bench -j 2 >/dev/null

@@ -23,28 +23,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source bench/lib.sh
 
-preset=${PRESET:-}
-if [ -z "$preset" ]; then
-  if scripts/wine-run.sh --can-run win32 2>/dev/null; then preset=win32; else preset=win64; fi
-fi
-case $preset in
-  win32) loader=/usr/lib/wine/wine arch=win32 ;;
-  win64) loader=/usr/lib/wine/wine64 arch=win64 ;;
-  *) echo "PRESET must be win32 or win64" >&2; exit 2 ;;
-esac
+wine_bench_preset
 
 echo "=== building install.exe and orvpack.exe ($preset)"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target install_win32 orvpack -j 2 >/dev/null
 
-if [ -n "${WORK_DIR:-}" ]; then
-  work=$(realpath -m "$WORK_DIR")
-  mkdir -p "$work"
-else
-  work=$(mktemp -d /tmp/install-wine-bench.XXXXXX)
-  trap 'rm -rf "$work"' EXIT
-fi
+bench_work_dir install-wine-bench
 
 export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEARCH=$arch
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"

@@ -82,3 +82,17 @@ table() {
       'BEGIN {printf "    %-8s %9.3fs %8.2f %10.1f\n", t, m / 1e6, m / f, k / 1024}'
   done
 }
+
+# Sets `preset`, `loader` and `arch` for a benchmark under Wine: $PRESET, or
+# win32 where 32-bit Wine runs, else win64.
+wine_bench_preset() {
+  preset=${PRESET:-}
+  if [ -z "$preset" ]; then
+    if scripts/wine-run.sh --can-run win32 2>/dev/null; then preset=win32; else preset=win64; fi
+  fi
+  case $preset in
+    win32) loader=/usr/lib/wine/wine arch=win32 ;;
+    win64) loader=/usr/lib/wine/wine64 arch=win64 ;;
+    *) echo "PRESET must be win32 or win64" >&2; exit 2 ;;
+  esac
+}

@@ -29,15 +29,7 @@ base=${BASE:?"BASE=<revision> names the build to compare with"}
 base_commit=$(git rev-parse --verify "$base^{commit}")
 goal=${GOAL:-1.05}
 
-preset=${PRESET:-}
-if [ -z "$preset" ]; then
-  if scripts/wine-run.sh --can-run win32 2>/dev/null; then preset=win32; else preset=win64; fi
-fi
-case $preset in
-  win32) loader=/usr/lib/wine/wine arch=win32 ;;
-  win64) loader=/usr/lib/wine/wine64 arch=win64 ;;
-  *) echo "PRESET must be win32 or win64" >&2; exit 2 ;;
-esac
+wine_bench_preset
 
 bench_work_dir wine-baseline-bench
 base_tree=$work/base

@@ -1,11 +1,10 @@
 // Writes the fuzz target's seed packages into the folder named by the first
 // argument: small valid packages of the shapes the installer meets, plus a
 // few that the reader must refuse.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/seed_files.h"
 
 #include "tools/zipwriter.h"
 
@@ -44,15 +43,7 @@ std::string Zip(const std::vector<ZipEntry>& entries, std::string stub = "",
   return stub;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+testing_support::SeedFiles Seeds() {
   const std::string stub = "MZ" + std::string(62, '\0');
 
   ZipEntry encrypted = Entry("secret.txt", "not really encrypted");
@@ -65,7 +56,7 @@ int main(int argc, char** argv) {
   ZipEntry no_sjis = Entry("caf\xc3\xa9.txt", "no Shift-JIS form");
   no_sjis.flags = 0x800;
 
-  const std::vector<std::pair<std::string, std::string>> seeds = {
+  return {
       {"character.zip", Zip(Character())},
       {"stub_then_zip.exe", Zip(Character(), stub)},
       {"stub_offsets_from_file_start.exe", Zip(Character(), stub, true)},
@@ -82,13 +73,8 @@ int main(int argc, char** argv) {
       {"utf8_names.zip", Zip({utf8, Entry("plain.txt", "plain")})},
       {"utf8_without_sjis.zip", Zip({Entry("good.txt", "good"), no_sjis})},
   };
-  for (const auto& [name, bytes] : seeds) {
-    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
-      return 1;
-    }
-  }
-  return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return testing_support::WriteSeedFiles(argc, argv, Seeds); }

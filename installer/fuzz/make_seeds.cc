@@ -3,24 +3,15 @@
 // text with a character the code page lacks, a table key in lower case, the
 // table of another translation), one without the resource, and cuts of a
 // good one.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "installer/version_image.h"
+#include "tests/seed_files.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
+namespace {
+
+testing_support::SeedFiles Seeds() {
   using installer::testing::VersionImage;
-  std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
-
   VersionImage pe32;
   VersionImage pe32_plus;
   pe32_plus.pe32_plus = true;
@@ -37,7 +28,7 @@ int main(int argc, char** argv) {
   yen.file_version = "1.0.\xA5";
 
   const std::string good = pe32.Bytes();
-  const std::vector<std::pair<std::string, std::string>> seeds = {
+  return {
       {"pe32.exe", good},
       {"pe32_plus.exe", pe32_plus.Bytes()},
       {"yen.exe", yen.Bytes()},
@@ -49,13 +40,8 @@ int main(int argc, char** argv) {
       {"cut_in_block.exe", good.substr(0, good.size() - 40)},
       {"dos_header.exe", good.substr(0, 64)},
   };
-  for (const auto& [name, bytes] : seeds) {
-    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
-      return 1;
-    }
-  }
-  return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return testing_support::WriteSeedFiles(argc, argv, Seeds); }

@@ -36,15 +36,6 @@ bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-/// Every path below a folder, relative to it, sorted.
-std::vector<std::wstring> Listing(const std::wstring& folder) {
-  std::vector<std::wstring> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    paths.push_back(entry.path().wstring().substr(folder.size()));
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 /// Points the user's Start-menu Programs folder at another folder for the
 /// object's lifetime, then back.
 class ScopedProgramsFolder {
@@ -138,7 +129,7 @@ class RoundTrip : public ::testing::Test {
   void InstallAndRemove(const std::wstring& vendor, const std::wstring& type,
                         const std::vector<std::wstring>& files) {
     const std::wstring package = BuildPackage(vendor, type, files);
-    const std::vector<std::wstring> before = Listing(install_);
+    const std::vector<std::wstring> before = wintest::TreeListing(install_);
     const std::wstring shortcut = ProgramsFolder() + L"\\" + kShortcutFolder + L"\\" + kShortcutName;
 
     ASSERT_EQ(Run(package, {L"-s"}), 0);
@@ -153,7 +144,7 @@ class RoundTrip : public ::testing::Test {
     EXPECT_TRUE(ui::WaitUntil([&] {
       return !Exists(install_ + L"dropfig.exe") && !Exists(install_ + L"dropfig.bat");
     }, std::chrono::seconds(60)));
-    EXPECT_EQ(Listing(install_), before);
+    EXPECT_EQ(wintest::TreeListing(install_), before);
     EXPECT_FALSE(Exists(shortcut));
     EXPECT_FALSE(Exists(ProgramsFolder() + L"\\" + kShortcutFolder));
   }

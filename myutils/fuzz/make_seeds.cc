@@ -2,12 +2,11 @@
 // argument: setup files and uninstall records as packages carry them, with
 // Shift-JIS texts, each kind of line end, a UTF-16LE file, and a few texts on
 // the edges of the layout rules.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/seed_files.h"
 
 namespace {
 
@@ -88,17 +87,9 @@ std::string Utf16(const std::string& ascii) {
   return bytes;
 }
 
-}  // namespace
+testing_support::SeedFiles Seeds() {
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
-
-  const std::vector<std::pair<std::string, std::string>> seeds = {
+  return {
       {"setup_crlf.ini", Lines(kSetup, "\r\n")},
       {"setup_lf.ini", Lines(kSetup, "\n")},
       {"setup_cr.ini", Lines(kSetup, "\r")},
@@ -112,13 +103,8 @@ int main(int argc, char** argv) {
       {"utf16_odd.ini", Utf16("[INSTALLEDFILE]\r\nitem0=@\\a.txt\r\n") + "x"},
       {"empty.ini", ""},
   };
-  for (const auto& [name, bytes] : seeds) {
-    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
-      return 1;
-    }
-  }
-  return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return testing_support::WriteSeedFiles(argc, argv, Seeds); }

@@ -307,22 +307,13 @@ TEST_F(DropfigTest, SilentRemovalNeedsNobody) {
 }
 
 #ifdef ORVELA_INSTALL_EXE
-/// Every path below a folder, relative to it, sorted.
-std::vector<std::wstring> Listing(const std::wstring& folder) {
-  std::vector<std::wstring> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    paths.push_back(entry.path().wstring().substr(folder.size()));
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 TEST_F(DropfigTest, InstallThenRemoveLeavesTheInstallFolderAsBefore) {
   using platform::win32::FromWide;
   using platform::win32::kShiftJis;
   const std::wstring install = scratch_.WidePath(L"Orvela\\");
   std::filesystem::create_directories(install + L"plugins");
   ASSERT_TRUE(wintest::WriteFileWide(install + L"OrvelaDesk.ini", "[host]\r\n"));
-  const std::vector<std::wstring> before = Listing(install);
+  const std::vector<std::wstring> before = wintest::TreeListing(install);
 
   // The package: the character's files, the setup file and this dropfig.exe.
   const std::wstring src = scratch_.WidePath(L"src\\");
@@ -362,7 +353,7 @@ TEST_F(DropfigTest, InstallThenRemoveLeavesTheInstallFolderAsBefore) {
   EXPECT_TRUE(ui::WaitUntil([&] {
     return !Exists(install + L"dropfig.exe") && !Exists(install + L"dropfig.bat");
   }, std::chrono::seconds(60)));
-  EXPECT_EQ(Listing(install), before);
+  EXPECT_EQ(wintest::TreeListing(install), before);
   EXPECT_FALSE(Exists(shortcut));
 }
 #endif

@@ -1,6 +1,8 @@
 #include "platform/win32/tests/scratch.h"
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <vector>
 
 namespace wintest {
@@ -102,6 +104,14 @@ void RemoveTreeWide(const std::wstring& path) {
   }
   SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
   RemoveDirectoryW(folder.c_str());
+}
+
+std::vector<std::wstring> TreeListing(const std::wstring& folder) {
+  std::vector<std::wstring> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    paths.push_back(entry.path().wstring().substr(folder.size()));
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 }  // namespace wintest

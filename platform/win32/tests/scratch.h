@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/windows_support.h"
 
@@ -45,5 +46,8 @@ std::string ReadFileWide(const std::wstring& path);
 bool ReadOnlyFilesRefuseWrites();
 /// Deletes a folder tree by its UTF-16 name, clearing read-only attributes.
 void RemoveTreeWide(const std::wstring& path);
+/// Every path below a folder (ending with a backslash), relative to it,
+/// sorted.
+std::vector<std::wstring> TreeListing(const std::wstring& folder);
 
 }  // namespace wintest
