@@ -120,6 +120,7 @@ TEST(Build, RefusesNamesTheInstallerOrWindowsWouldNotTake) {
       // out, never read under that name.
       {"files/AB/\xf0\x9f\x98\x80.txt", "Shift-JIS cannot hold exactly"},
       {"files/AB/..\xc2\xa5x", "Shift-JIS cannot hold exactly"},
+      {"files/AB/a\\b.txt", "no Windows file can have"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -31,6 +31,15 @@ bool CollectLevel(const std::string& folder, const std::string& prefix,
       complete = false;
       continue;
     }
+    // A separator in a name (a Linux name may hold a backslash) would make
+    // the path and the entry name another file. Dot names, wildcards and
+    // colons are left to the entry check, which names them.
+    if (LastCharPos('\\', child.name) != 0 || LastCharPos('/', child.name) != 0) {
+      findings.push_back({Severity::Error, SjisToUtf8(folder + "\\" + child.name),
+                          "has a name no Windows file can have (it holds a separator)"});
+      complete = false;
+      continue;
+    }
     SourceFile file;
     file.path = folder + "\\" + child.name;
     file.is_folder = (child.attributes & platform::kAttrDirectory) != 0;
