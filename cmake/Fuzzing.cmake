@@ -3,6 +3,11 @@
 # own writes at build time, and a bounded CTest run labelled "fuzz". New
 # inputs go to <name>-corpus, findings beside it, in the build folder.
 
+# The fuzz tests are added by the folders, which are read before the top level
+# enables testing for the unit tests: enabled here, where this file is
+# included, before them.
+enable_testing()
+
 # Instruments a library for the fuzzer's coverage. Every program that links
 # it then links AddressSanitizer as well.
 function(orvela_fuzz_coverage library)
@@ -35,8 +40,6 @@ function(orvela_fuzz_target name)
                      COMMENT "Writing the seeds of ${name}")
   add_custom_target(${name}_seeds ALL DEPENDS ${seeds}/${arg_SEED_FILE})
 
-  # Folders are read before the top level enables testing: enable it here.
-  enable_testing()
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name}
