@@ -62,6 +62,13 @@ TEST(IniDocumentRead, FindsValuesByTheProfileRules) {
       {"] as a second byte", "[\x83\x5d]\r\nk=v\r\n", "\x83\x5d", "k", "v"},  // ゾ
       {"double-byte names match", "[s]\r\n\x83\x41=v\r\n", "s", "\x83\x41", "v"},  // ア
       {"second bytes are not folded", "[s]\r\n\x83\x61=v\r\n", "s", "\x83\x41", nullopt},  // ヂ, ア
+      // Folding stops exactly at the ends of A-Z: '@' and '[' stand beside
+      // them, 0x20 below '`' and '{'.
+      {"Z folds to z", "[SZ]\r\nKZ=v\r\n", "sz", "kz", "v"},
+      {"A folds to a", "[AS]\r\nAK=v\r\n", "as", "ak", "v"},
+      {"[ is not {", "[s]\r\nk[=v\r\n", "s", "k{", nullopt},
+      {"{ is not [", "[s]\r\nk{=v\r\n", "s", "k[", nullopt},
+      {"@ is not `", "[s@]\r\nk=v\r\n", "s`", "k", nullopt},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);

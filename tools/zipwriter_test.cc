@@ -97,6 +97,9 @@ TEST(ZipWriter, MinizipReadsBackEveryEntryInOrder) {
               (uLong{entries[i].time.date} << 16) | entries[i].time.time);
     EXPECT_EQ(got[i].info.crc, Crc32(entries[i].data));
     EXPECT_EQ(got[i].info.uncompressed_size, entries[i].data.size());
+    // MS-DOS attributes: the folder bit on folder entries, nothing on files.
+    const bool folder = entries[i].name.back() == '/';
+    EXPECT_EQ(got[i].info.external_fa, folder ? 0x10u : 0u);
   }
   // Compressible data really is deflated.
   EXPECT_LT(got[1].info.compressed_size, 100u);
