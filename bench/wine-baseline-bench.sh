@@ -94,6 +94,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   }
   median() { sort -n | awk "{a[NR]=\$1} END {print a[int((NR+1)/2)]}"; }
 
+  rm -rf runs ./*.ms
   run new warm; run base warm
   rm -f ./*.ms
   for ((i = 0; i < BENCH_RUNS; i++)); do
