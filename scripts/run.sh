@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The main job, from a fresh Debian 12 machine: installs what is missing,
-# builds the native programs and the Windows programs, packs the sample
+# builds the programs it runs (no test suites: scripts/test.sh builds those):
+# the native orvpack, install and dropfig and the Windows install.exe and
+# dropfig.exe, packs the sample
 # character in examples/sample (licence and install-folder dialogs) with
 # orvpack, and installs it:
 #   - with a display ($DISPLAY set and standard input a terminal), install.exe
 #     opens under Wine on that display for you to click through;
 #   - without one, it installs silently under Wine on a virtual screen and
 #     once more with the native install;
-# then prints each installed tree and its uninstall record.
+# then prints each installed tree and its uninstall record, and the Windows
+# installer's log, all in UTF-8. Wine's own messages go to build/sample/*.log.
 #
 # Everything it makes is under build/sample/: the packages, the Wine prefix
 # (wineprefix/, with OrvelaDesk's folder C:\OrvelaDesk\ registered) and the
@@ -18,6 +21,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 
+# Only the programs the job runs are built; the test suites are the test
+# command's (scripts/test.sh). Natively: orvpack, install and dropfig; for
+# Windows: install.exe and dropfig.exe (orvpack.exe belongs to the kit).
 # The programs people get are 32-bit (win32). Where this machine cannot run
 # 32-bit programs, the x86-64 build of the same sources runs under 64-bit Wine.
 if bash scripts/wine-run.sh --can-run win32 2>/dev/null; then
@@ -31,7 +37,11 @@ fi
 for preset in "${presets[@]}"; do
   echo "=== build: $preset"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  case $preset in
+    release) targets=(orvpack install_native dropfig) ;;
+    *) targets=(install_win32 dropfig) ;;
+  esac
+  cmake --build --preset "$preset" -j "$jobs" --target "${targets[@]}"
 done
 
 orvpack=build/release/tools/orvpack
@@ -85,8 +95,22 @@ show() {
 
 prefix=$(pwd)/$out/wineprefix
 echo "=== Wine prefix ($run_preset)"
-ORVELA_WINE_ARCH=$run_preset ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh --new-prefix
+ORVELA_WINE_ARCH=$run_preset ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh --new-prefix \
+  >"$out/wine-prefix.log" 2>&1 || { cat "$out/wine-prefix.log" >&2; exit 1; }
 register_host "$prefix"
+
+# Wine's own messages go to a file: wine.log beside the prefix.
+wine_log=$(pwd)/$out/wine.log
+
+# The log a silent run of install.exe writes into the prefix's temporary
+# folder (code page 932, CR LF), in UTF-8.
+show_install_log() {
+  local log
+  log=$(find "$prefix/drive_c/users" -name OrvelaInstall.log 2>/dev/null | head -n 1)
+  [ -n "$log" ] || return 0
+  echo "--- the installer's log"
+  iconv -f CP932 -t UTF-8 "$log" | tr -d '\r' | sed 's/^/    /'
+}
 
 if [ -n "${DISPLAY:-}" ] && [ -t 0 ]; then
   echo "=== install.exe under Wine on $DISPLAY: click through the installer"
@@ -94,7 +118,8 @@ if [ -n "${DISPLAY:-}" ] && [ -t 0 ]; then
   [ "$run_preset" = win64 ] && wine=/usr/lib/wine/wine64
   status=0
   LC_ALL=ja_JP.UTF-8 WINEPREFIX=$prefix WINEARCH=$run_preset WINEDEBUG=-all \
-    WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" "$wine" "$run_package" || status=$?
+    WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" "$wine" "$run_package" \
+    >"$wine_log" 2>&1 || status=$?
   WINEPREFIX=$prefix wineserver --wait
   echo "install.exe ended with exit code $status"
   [ -f "$prefix/drive_c/OrvelaDesk/AB/CD-01/uinstall.ini" ] &&
@@ -103,7 +128,14 @@ if [ -n "${DISPLAY:-}" ] && [ -t 0 ]; then
 fi
 
 echo "=== install.exe -s under Wine (no display: silent install)"
-ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh "$run_package" -s
+status=0
+ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh "$run_package" -s >"$wine_log" 2>&1 || status=$?
+show_install_log
+if [ $status -ne 0 ]; then
+  echo "install.exe -s ended with exit code $status; Wine's output ($wine_log):"
+  iconv -f CP932 -t UTF-8 -c "$wine_log" | tr -d '\r'
+  exit 1
+fi
 show "$prefix/drive_c/OrvelaDesk" "$prefix/drive_c/OrvelaDesk/AB/CD-01/uinstall.ini"
 
 # The native install maps Windows paths through a prefix of its own: drive C
