@@ -20,33 +20,46 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 jobs=$(nproc)
+out=build/sample
+rm -rf "$out" && mkdir -p "$out"
 
-# Only the programs the job runs are built; the test suites are the test
-# command's (scripts/test.sh). Natively: orvpack, install and dropfig; for
-# Windows: install.exe and dropfig.exe (orvpack.exe belongs to the kit).
 # The programs people get are 32-bit (win32). Where this machine cannot run
 # 32-bit programs, the x86-64 build of the same sources runs under 64-bit Wine.
 if bash scripts/wine-run.sh --can-run win32 2>/dev/null; then
   run_preset=win32
-  presets=(release win32)
+  windows_presets=(win32)
 else
   run_preset=win64
-  presets=(release win32 win64)
+  windows_presets=(win32 win64)
   echo "(this machine runs no 32-bit programs: the sample is installed with the x86-64 build)"
 fi
-for preset in "${presets[@]}"; do
-  echo "=== build: $preset"
-  cmake --preset "$preset" >/dev/null
-  case $preset in
-    release) targets=(orvpack install_native dropfig) ;;
-    *) targets=(install_win32 dropfig) ;;
-  esac
-  cmake --build --preset "$preset" -j "$jobs" --target "${targets[@]}"
-done
 
-orvpack=build/release/tools/orvpack
-out=build/sample
-rm -rf "$out" && mkdir -p "$out"
+# The Wine prefix is made while the programs build: a prefix in which
+# OrvelaDesk is "installed" (its folder exists and its registry value
+# InstallPath names it, as the host's own installation leaves it).
+register_host() {  # PREFIX-FOLDER
+  mkdir -p "$1/drive_c/OrvelaDesk"
+  printf '\n[Software\\\\Quentaro\\\\OrvelaDeskSuite] 1765000000\n"InstallPath"="C:\\\\OrvelaDesk\\\\"\n' \
+    >> "$1/user.reg"
+}
+prefix=$(pwd)/$out/wineprefix
+ORVELA_WINE_ARCH=$run_preset ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh --new-prefix \
+  >"$out/wine-prefix.log" 2>&1 &
+prefix_maker=$!
+
+# Only the programs the job runs are built, and those of the first install
+# first; the test suites are the test command's (scripts/test.sh). The
+# native programs come from the debug build the native tests use too.
+# build PRESET TARGET...
+build() {
+  echo "=== build: $1 (${*:2})"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs" --target "${@:2}"
+}
+build native orvpack
+for preset in "${windows_presets[@]}"; do build "$preset" install_win32 dropfig; done
+
+orvpack=build/native/tools/orvpack
 
 # pack PRESET STUB OUTPUT: the sample, behind STUB, with PRESET's dropfig.exe
 # carried as dropfig.ex_.
@@ -68,22 +81,10 @@ if [ "$run_preset" = win64 ]; then
   run_package=$out/sample-install-x64.exe
   pack win64 build/win64/installer/win32/install.exe "$run_package"
 fi
-# The same package behind the native installer, which installs it on Linux.
-native_package=$out/sample-install-native
-pack win32 build/release/installer/install "$native_package"
-chmod +x "$native_package"
 echo "=== orvpack check"
 "$orvpack" check "$package"
 echo "=== orvpack list"
 "$orvpack" list "$package"
-
-# A Wine prefix in which OrvelaDesk is "installed": its folder exists and its
-# registry value InstallPath names it, as the host's own installation leaves it.
-register_host() {  # PREFIX-FOLDER
-  mkdir -p "$1/drive_c/OrvelaDesk"
-  printf '\n[Software\\\\Quentaro\\\\OrvelaDeskSuite] 1765000000\n"InstallPath"="C:\\\\OrvelaDesk\\\\"\n' \
-    >> "$1/user.reg"
-}
 
 # show ROOT RECORD: the installed tree and the uninstall record (in UTF-8).
 show() {
@@ -93,10 +94,8 @@ show() {
   iconv -f CP932 -t UTF-8 "$2" | tr -d '\r'
 }
 
-prefix=$(pwd)/$out/wineprefix
 echo "=== Wine prefix ($run_preset)"
-ORVELA_WINE_ARCH=$run_preset ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh --new-prefix \
-  >"$out/wine-prefix.log" 2>&1 || { cat "$out/wine-prefix.log" >&2; exit 1; }
+wait "$prefix_maker" || { cat "$out/wine-prefix.log" >&2; exit 1; }
 register_host "$prefix"
 
 # Wine's own messages go to a file: wine.log beside the prefix.
@@ -137,6 +136,12 @@ if [ $status -ne 0 ]; then
   exit 1
 fi
 show "$prefix/drive_c/OrvelaDesk" "$prefix/drive_c/OrvelaDesk/AB/CD-01/uinstall.ini"
+
+# The same package behind the native installer, which installs it on Linux.
+build native install_native dropfig
+native_package=$out/sample-install-native
+pack win32 build/native/installer/install "$native_package"
+chmod +x "$native_package"
 
 # The native install maps Windows paths through a prefix of its own: drive C
 # is native/drive_c, and its registry names C:\OrvelaDesk\ as above.
