@@ -28,12 +28,13 @@ echo "=== the kit"
 (cd "$build" && cpack -G ZIP --config CPackConfig.cmake -B "$work/cpack" >"$work/cpack.log") ||
   { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 kit_zip=$(ls "$work"/cpack/orvela-kit-*-"$arch".zip)
-unzip -l "$kit_zip" | sed -n '4,$p' | head -n -2 | awk '{print "    " $4}'
+listing=$(unzip -Z1 "$kit_zip")
+sed 's/^/    /' <<<"$listing"
 expected=(install.exe dropfig.exe orvpack.exe docs/authoring.md sample/setup.ini
           sample/pre/dropfig.ex_ sample/pre/license.txt sample/pre/readme.txt
           sample/files/AB/CD-01/AB-CD-01.orv)
 for f in "${expected[@]}"; do
-  unzip -l "$kit_zip" | grep -q "/$f\$" || fail "the kit lacks $f"
+  grep -qx "orvela-kit-[^/]*-$arch/$f" <<<"$listing" || fail "the kit lacks $f"
 done
 
 echo "=== a fresh Wine prefix ($arch) with OrvelaDesk's folder registered"
@@ -96,6 +97,7 @@ osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -n "サンプル"
   { cat "$work/sign.log" >&2; fail "osslsigncode failed"; }
 osslsigncode verify -CAfile "$work/cert.pem" -in "$kit/サンプル-署名.exe" >"$work/verify.log" 2>&1 ||
   { cat "$work/verify.log" >&2; fail "the signature does not verify"; }
+echo "=== orvpack.exe check (signed)"
 wine_in_kit "$kit/orvpack.exe" check 'サンプル-署名.exe' || fail "orvpack.exe check found errors"
 grep -q '^signature: Authenticode' "$work/out" || fail "a signed package is not called signed"
 if grep -q '^warning' "$work/out"; then fail "orvpack.exe check warns about a signed package"; fi
