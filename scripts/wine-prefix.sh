@@ -16,10 +16,13 @@
 #   - Replacements for the Japanese faces the dialog templates and the
 #     system's message font ask for ("ＭＳ Ｐゴシック", "ＭＳ ゴシック", and
 #     their Latin names): the IPA Gothic fonts (Debian's fonts-ipafont-gothic),
-#     which are drawn to the same widths. Without them Wine falls back to a
+#     whose widths are close to theirs. Without them Wine falls back to a
 #     wider face and the dialogs cut their texts.
-# The caption buttons' glyphs come from the Marlett font, which Wine loads
-# from its own font folder (Debian's fonts-wine); scripts/setup.sh installs it.
+#   - The Marlett font, which draws the caption buttons' glyphs (without it
+#     every close box shows an "r"): Wine's own, from Debian's fonts-wine,
+#     copied into the prefix's Fonts folder. Debian's Wine 8 loads no font
+#     from its own data folder (/usr/share/wine/fonts), only the prefix's
+#     Fonts folder and the system's fonts.
 set -eu
 loader=${1:?usage: wine-prefix.sh LOADER}
 : "${WINEPREFIX:?WINEPREFIX must be set}"
@@ -29,6 +32,14 @@ log=$(mktemp "${TMPDIR:-/tmp}/wineboot.XXXXXX")
 # A 64-bit prefix made without 32-bit Wine misses syswow64's programs;
 # wineboot says so once (into the log) and the prefix still works.
 "$loader" wineboot --init >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; exit 1; }
+
+marlett=/usr/share/wine/fonts/marlett.ttf
+if [ ! -f "$marlett" ]; then
+  echo "wine-prefix.sh: $marlett is missing (Debian package fonts-wine; scripts/setup.sh installs it)" >&2
+  exit 1
+fi
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # The settings as a registry file (UTF-16 with its byte-order mark, which
 # regedit reads whatever the code page), imported in one go.
