@@ -25,8 +25,8 @@ packages=(
   # running the Windows programs
   wine wine32:i386 wine64 xvfb xauth locales
   # the fonts every Wine prefix gets (scripts/wine-prefix.sh): Japanese faces
-  # drawn to the widths of the ones the dialogs ask for, and Wine's own
-  # fonts, among them Marlett, which draws the caption buttons
+  # with widths close to those the dialogs ask for, and Wine's own fonts,
+  # among them Marlett, which draws the caption buttons
   fonts-ipafont-gothic fonts-wine
   # signing a package in the kit's test (a throwaway certificate)
   osslsigncode openssl
