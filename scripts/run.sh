@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The main job, from a fresh Debian 12 machine: installs what is missing,
-# builds the programs it runs (no test suites: scripts/test.sh builds those):
-# the native orvpack, install and dropfig and the Windows install.exe and
-# dropfig.exe, packs the sample
-# character in examples/sample (licence and install-folder dialogs) with
-# orvpack, and installs it:
+# builds the programs it runs and nothing else (the test suites are
+# scripts/test.sh's), packs the sample character in examples/sample (licence
+# and install-folder dialogs) with orvpack, and installs it:
 #   - with a display ($DISPLAY set and standard input a terminal), install.exe
 #     opens under Wine on that display for you to click through;
 #   - without one, it installs silently under Wine on a virtual screen and
 #     once more with the native install;
-# then prints each installed tree and its uninstall record, and the Windows
-# installer's log, all in UTF-8. Wine's own messages go to build/sample/*.log.
+# then prints the Windows installer's log, each installed tree and its
+# uninstall record, all in UTF-8. Wine's own messages go to build/sample/*.log.
+#
+# The first install comes as early as it can: the native orvpack and the
+# Windows install.exe and dropfig.exe are built first, while the Wine prefix
+# is made; the native install and dropfig are built after the Wine install.
 #
 # Everything it makes is under build/sample/: the packages, the Wine prefix
 # (wineprefix/, with OrvelaDesk's folder C:\OrvelaDesk\ registered) and the
