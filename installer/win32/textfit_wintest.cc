@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/win32/tests/host_standin.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/text_fit.h"
 #include "platform/win32/tests/ui_driver.h"
@@ -46,6 +47,39 @@ class InstallTextFit : public ::testing::Test {
     RemoveDirectoryW(shortcut.substr(0, shortcut.rfind(L'\\')).c_str());
   }
 
+  /// Builds setup.exe in the test's folder: a licence to scroll through,
+  /// the folder dialog, and `files` files for the extraction.
+  void BuildPackage(int files) {
+    const std::wstring src = dir_.WidePath(L"src\\");
+    for (const wchar_t* f : {L"", L"files", L"files\\AB", L"files\\AB\\CD-01", L"pre", L"host"})
+      CreateDirectoryW((src + f).c_str(), nullptr);
+    wintest::WriteFileWide(src + L"files\\AB\\CD-01\\AB-CD-01.orv", "[character]\r\n");
+    for (int i = 0; i < files; ++i)
+      wintest::WriteFileWide(src + L"files\\AB\\CD-01\\pose" + std::to_wstring(i) + L".dat",
+                             std::string(200, static_cast<char>('a' + i % 26)));
+    std::string licence;
+    for (int i = 1; i <= 60; ++i)
+      licence += Sjis(u8"第") + std::to_string(i) + Sjis(u8"条　使用許諾の条文です。\r\n");
+    wintest::WriteFileWide(src + L"pre\\license.txt", licence);
+    wintest::WriteFileWide(
+        src + L"setup.ini",
+        "[options]\r\nAppName=" + Sjis(kAppName) + "\r\nDefaultInstallDir=" + dir_.Path("src\\host\\") +
+            "\r\nInstallMode=0\r\nVendor=AB\r\nType=CD-01\r\nDialogs=LICENSEAGREE,FOLDERSELECT\r\n"
+            "UninstallExeDir=($INSTALLDIR)\r\nUninstallInfoDir=($INSTALLDIR)\\AB\\CD-01\\\r\n"
+            "Version=1\r\n[LICENSEAGREE]\r\nText=license.txt\r\n[preextractlist]\r\n"
+            "item0=$preextractdir$\\dropfig.ex_\r\nitem1=$preextractdir$\\license.txt\r\n");
+    ASSERT_TRUE(CopyFileW(ui::BuildPath(ORVELA_DROPFIG).c_str(), (src + L"pre\\dropfig.ex_").c_str(), FALSE));
+    orvpack::BuildRequest request;
+    request.stub = FromWide(ui::BuildPath(ORVELA_INSTALL_EXE), kShiftJis);
+    request.files = FromWide(src + L"files", kShiftJis);
+    request.setup = FromWide(src + L"setup.ini", kShiftJis);
+    request.pre = {FromWide(src + L"pre\\dropfig.ex_", kShiftJis),
+                   FromWide(src + L"pre\\license.txt", kShiftJis)};
+    request.output = dir_.Path("setup.exe");
+    orvpack::Findings findings;
+    ASSERT_TRUE(orvpack::BuildPackage(request, findings));
+  }
+
   /// Checks a dialog made from template `id`, measured in its twin's font.
   void CheckDialog(HWND dialog, int id) {
     SCOPED_TRACE(ui::Utf8(ui::Text(dialog)));
@@ -66,37 +100,7 @@ class InstallTextFit : public ::testing::Test {
 };
 
 TEST_F(InstallTextFit, EveryWindowOfAnInstallShowsItsWholeTexts) {
-  // The package: a licence to scroll through, the folder dialog, and enough
-  // files for the extraction to take a moment.
-  const std::wstring src = dir_.WidePath(L"src\\");
-  for (const wchar_t* f : {L"", L"files", L"files\\AB", L"files\\AB\\CD-01", L"pre", L"host"})
-    CreateDirectoryW((src + f).c_str(), nullptr);
-  wintest::WriteFileWide(src + L"files\\AB\\CD-01\\AB-CD-01.orv", "[character]\r\n");
-  for (int i = 0; i < 1500; ++i)
-    wintest::WriteFileWide(src + L"files\\AB\\CD-01\\pose" + std::to_wstring(i) + L".dat",
-                           std::string(200, static_cast<char>('a' + i % 26)));
-  std::string licence;
-  for (int i = 1; i <= 60; ++i)
-    licence += Sjis(u8"第") + std::to_string(i) + Sjis(u8"条　使用許諾の条文です。\r\n");
-  wintest::WriteFileWide(src + L"pre\\license.txt", licence);
-  wintest::WriteFileWide(
-      src + L"setup.ini",
-      "[options]\r\nAppName=" + Sjis(kAppName) + "\r\nDefaultInstallDir=" + dir_.Path("src\\host\\") +
-          "\r\nInstallMode=0\r\nVendor=AB\r\nType=CD-01\r\nDialogs=LICENSEAGREE,FOLDERSELECT\r\n"
-          "UninstallExeDir=($INSTALLDIR)\r\nUninstallInfoDir=($INSTALLDIR)\\AB\\CD-01\\\r\n"
-          "Version=1\r\n[LICENSEAGREE]\r\nText=license.txt\r\n[preextractlist]\r\n"
-          "item0=$preextractdir$\\dropfig.ex_\r\nitem1=$preextractdir$\\license.txt\r\n");
-  ASSERT_TRUE(CopyFileW(ui::BuildPath(ORVELA_DROPFIG).c_str(), (src + L"pre\\dropfig.ex_").c_str(), FALSE));
-  orvpack::BuildRequest request;
-  request.stub = FromWide(ui::BuildPath(ORVELA_INSTALL_EXE), kShiftJis);
-  request.files = FromWide(src + L"files", kShiftJis);
-  request.setup = FromWide(src + L"setup.ini", kShiftJis);
-  request.pre = {FromWide(src + L"pre\\dropfig.ex_", kShiftJis),
-                 FromWide(src + L"pre\\license.txt", kShiftJis)};
-  request.output = dir_.Path("setup.exe");
-  orvpack::Findings findings;
-  ASSERT_TRUE(orvpack::BuildPackage(request, findings));
-
+  ASSERT_NO_FATAL_FAILURE(BuildPackage(1500));
   install_ = ui::Process::Start(dir_.WidePath(L"setup.exe"), {}, dir_.WidePath());
   ASSERT_TRUE(install_.Started());
 
@@ -132,6 +136,22 @@ TEST_F(InstallTextFit, EveryWindowOfAnInstallShowsItsWholeTexts) {
   CheckMessageBox(final_box);
   ASSERT_TRUE(ui::Press(final_box, IDOK));
   EXPECT_EQ(install_.WaitForExit(), 0u);
+}
+
+TEST_F(InstallTextFit, TheRefusalWhileTheCharacterRunsShowsItsWholeText) {
+  // The installer's longest message: the character's name, then two lines.
+  ASSERT_NO_FATAL_FAILURE(BuildPackage(1));
+  wintest::HostStandIn host(dir_.WidePath(), /*answer=*/1);
+  ASSERT_TRUE(host.Ready());
+  install_ = ui::Process::Start(dir_.WidePath(L"setup.exe"), {}, dir_.WidePath());
+  ASSERT_TRUE(install_.Started());
+  HWND box = ui::WaitForWindow(ui::MessageBoxOf(install_.Id(), Wide(u8"エラー")));
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(ui::MessageText(box).find(Wide(u8"は現在起動中です。")), std::wstring::npos)
+      << ui::Utf8(ui::MessageText(box));
+  CheckMessageBox(box);
+  ASSERT_TRUE(ui::Press(box, IDOK));
+  EXPECT_EQ(install_.WaitForExit(), 1u);
 }
 
 }  // namespace
