@@ -36,7 +36,7 @@ bench_work_dir install-wine-bench
 export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEARCH=$arch
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 export WINEPREFIX=$work/prefix
-export BENCH_LOADER=$loader BENCH_WORK=$work BENCH_RUNS=${RUNS:-5} BENCH_FILES=${FILES:-20000}
+export BENCH_ROOT=$root BENCH_LOADER=$loader BENCH_WORK=$work BENCH_RUNS=${RUNS:-5} BENCH_FILES=${FILES:-20000}
 export BENCH_INSTALL=$root/build/$preset/installer/win32/install.exe
 export BENCH_ORVPACK=$root/build/$preset/tools/orvpack.exe
 
@@ -44,8 +44,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   wine=$BENCH_LOADER
   echo "=== a fresh Wine prefix"
-  "$wine" wineboot --init >/dev/null 2>&1
-  wineserver --wait
+  "$BENCH_ROOT/scripts/wine-prefix.sh" "$wine"
   wineserver -p  # stays up between the runs
   cd "$BENCH_WORK"
   "$wine" "$BENCH_ORVPACK" generate --count "$BENCH_FILES" --max-size 4096 --seed 2 \

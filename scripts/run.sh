@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The main job, from a fresh Debian 12 machine: installs what is missing,
-# builds the native programs and the Windows programs, packs the sample
-# character in examples/sample (licence and install-folder dialogs) with
-# orvpack, and installs it:
+# builds the programs it runs and nothing else (the test suites are
+# scripts/test.sh's), packs the sample character in examples/sample (licence
+# and install-folder dialogs) with orvpack, and installs it:
 #   - with a display ($DISPLAY set and standard input a terminal), install.exe
 #     opens under Wine on that display for you to click through;
 #   - without one, it installs silently under Wine on a virtual screen and
 #     once more with the native install;
-# then prints each installed tree and its uninstall record.
+# then prints the Windows installer's log, each installed tree and its
+# uninstall record, all in UTF-8. Wine's own messages go to build/sample/*.log.
+#
+# The first install comes as early as it can: the native orvpack and the
+# Windows install.exe and dropfig.exe are built first, while the Wine prefix
+# is made; the native install and dropfig are built after the Wine install.
 #
 # Everything it makes is under build/sample/: the packages, the Wine prefix
 # (wineprefix/, with OrvelaDesk's folder C:\OrvelaDesk\ registered) and the
@@ -17,26 +22,46 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 jobs=$(nproc)
+out=build/sample
+rm -rf "$out" && mkdir -p "$out"
 
 # The programs people get are 32-bit (win32). Where this machine cannot run
 # 32-bit programs, the x86-64 build of the same sources runs under 64-bit Wine.
 if bash scripts/wine-run.sh --can-run win32 2>/dev/null; then
   run_preset=win32
-  presets=(release win32)
+  windows_presets=(win32)
 else
   run_preset=win64
-  presets=(release win32 win64)
+  windows_presets=(win32 win64)
   echo "(this machine runs no 32-bit programs: the sample is installed with the x86-64 build)"
 fi
-for preset in "${presets[@]}"; do
-  echo "=== build: $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-done
 
-orvpack=build/release/tools/orvpack
-out=build/sample
-rm -rf "$out" && mkdir -p "$out"
+# The Wine prefix is made while the programs build: a prefix in which
+# OrvelaDesk is "installed" (its folder exists and its registry value
+# InstallPath names it, as the host's own installation leaves it).
+register_host() {  # PREFIX-FOLDER
+  mkdir -p "$1/drive_c/OrvelaDesk"
+  printf '\n[Software\\\\Quentaro\\\\OrvelaDeskSuite] 1765000000\n"InstallPath"="C:\\\\OrvelaDesk\\\\"\n' \
+    >> "$1/user.reg"
+}
+prefix=$(pwd)/$out/wineprefix
+ORVELA_WINE_ARCH=$run_preset ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh --new-prefix \
+  >"$out/wine-prefix.log" 2>&1 &
+prefix_maker=$!
+
+# Only the programs the job runs are built, and those of the first install
+# first; the test suites are the test command's (scripts/test.sh). The
+# native programs come from the debug build the native tests use too.
+# build PRESET TARGET...
+build() {
+  echo "=== build: $1 (${*:2})"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs" --target "${@:2}"
+}
+build native orvpack
+for preset in "${windows_presets[@]}"; do build "$preset" install_win32 dropfig; done
+
+orvpack=build/native/tools/orvpack
 
 # pack PRESET STUB OUTPUT: the sample, behind STUB, with PRESET's dropfig.exe
 # carried as dropfig.ex_.
@@ -58,22 +83,10 @@ if [ "$run_preset" = win64 ]; then
   run_package=$out/sample-install-x64.exe
   pack win64 build/win64/installer/win32/install.exe "$run_package"
 fi
-# The same package behind the native installer, which installs it on Linux.
-native_package=$out/sample-install-native
-pack win32 build/release/installer/install "$native_package"
-chmod +x "$native_package"
 echo "=== orvpack check"
 "$orvpack" check "$package"
 echo "=== orvpack list"
 "$orvpack" list "$package"
-
-# A Wine prefix in which OrvelaDesk is "installed": its folder exists and its
-# registry value InstallPath names it, as the host's own installation leaves it.
-register_host() {  # PREFIX-FOLDER
-  mkdir -p "$1/drive_c/OrvelaDesk"
-  printf '\n[Software\\\\Quentaro\\\\OrvelaDeskSuite] 1765000000\n"InstallPath"="C:\\\\OrvelaDesk\\\\"\n' \
-    >> "$1/user.reg"
-}
 
 # show ROOT RECORD: the installed tree and the uninstall record (in UTF-8).
 show() {
@@ -83,10 +96,22 @@ show() {
   iconv -f CP932 -t UTF-8 "$2" | tr -d '\r'
 }
 
-prefix=$(pwd)/$out/wineprefix
 echo "=== Wine prefix ($run_preset)"
-ORVELA_WINE_ARCH=$run_preset ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh --new-prefix
+wait "$prefix_maker" || { cat "$out/wine-prefix.log" >&2; exit 1; }
 register_host "$prefix"
+
+# Wine's own messages go to a file: wine.log beside the prefix.
+wine_log=$(pwd)/$out/wine.log
+
+# The log a silent run of install.exe writes into the prefix's temporary
+# folder (code page 932, CR LF), in UTF-8.
+show_install_log() {
+  local log
+  log=$(find "$prefix/drive_c/users" -name OrvelaInstall.log 2>/dev/null | head -n 1)
+  [ -n "$log" ] || return 0
+  echo "--- the installer's log"
+  iconv -f CP932 -t UTF-8 "$log" | tr -d '\r' | sed 's/^/    /'
+}
 
 if [ -n "${DISPLAY:-}" ] && [ -t 0 ]; then
   echo "=== install.exe under Wine on $DISPLAY: click through the installer"
@@ -94,7 +119,8 @@ if [ -n "${DISPLAY:-}" ] && [ -t 0 ]; then
   [ "$run_preset" = win64 ] && wine=/usr/lib/wine/wine64
   status=0
   LC_ALL=ja_JP.UTF-8 WINEPREFIX=$prefix WINEARCH=$run_preset WINEDEBUG=-all \
-    WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" "$wine" "$run_package" || status=$?
+    WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" "$wine" "$run_package" \
+    >"$wine_log" 2>&1 || status=$?
   WINEPREFIX=$prefix wineserver --wait
   echo "install.exe ended with exit code $status"
   [ -f "$prefix/drive_c/OrvelaDesk/AB/CD-01/uinstall.ini" ] &&
@@ -103,8 +129,21 @@ if [ -n "${DISPLAY:-}" ] && [ -t 0 ]; then
 fi
 
 echo "=== install.exe -s under Wine (no display: silent install)"
-ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh "$run_package" -s
+status=0
+ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh "$run_package" -s >"$wine_log" 2>&1 || status=$?
+show_install_log
+if [ $status -ne 0 ]; then
+  echo "install.exe -s ended with exit code $status; Wine's output ($wine_log):"
+  iconv -f CP932 -t UTF-8 -c "$wine_log" | tr -d '\r'
+  exit 1
+fi
 show "$prefix/drive_c/OrvelaDesk" "$prefix/drive_c/OrvelaDesk/AB/CD-01/uinstall.ini"
+
+# The same package behind the native installer, which installs it on Linux.
+build native install_native dropfig
+native_package=$out/sample-install-native
+pack win32 build/native/installer/install "$native_package"
+chmod +x "$native_package"
 
 # The native install maps Windows paths through a prefix of its own: drive C
 # is native/drive_c, and its registry names C:\OrvelaDesk\ as above.

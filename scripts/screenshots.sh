@@ -35,16 +35,14 @@ mkdir -p "$work/requests" "$root/docs"
 export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEARCH=$arch
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 export WINEPREFIX=$work/prefix
-export ORVELA_SHOTS_DIR=$work/requests ORVELA_DOCS=$root/docs ORVELA_LOADER=$loader
+export ORVELA_ROOT=$root ORVELA_SHOTS_DIR=$work/requests ORVELA_DOCS=$root/docs ORVELA_LOADER=$loader
 export ORVELA_TESTS_EXE=$build/wintests/orvela_wintests.exe
 
 # Inside the X session: a fresh prefix, the program on a virtual desktop of
 # the screen's size, and a loop that answers each request with a picture.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
-  "$ORVELA_LOADER" wineboot --init >/dev/null 2>&1
-  "$ORVELA_LOADER" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
-  wineserver --wait
+  "$ORVELA_ROOT/scripts/wine-prefix.sh" "$ORVELA_LOADER" || exit 1
   "$ORVELA_LOADER" explorer /desktop=shots,1024x768 "$ORVELA_TESTS_EXE" \
       --gtest_filter=InstallScreenshots.* >"$ORVELA_SHOTS_DIR/../run.log" 2>&1 &
   runner=$!

@@ -23,7 +23,13 @@ packages=(
   # fetching the minizip source package
   dpkg-dev
   # running the Windows programs
-  wine wine32:i386 wine64 xvfb xauth fonts-ipafont-gothic locales
+  wine wine32:i386 wine64 xvfb xauth locales
+  # the fonts every Wine prefix gets (scripts/wine-prefix.sh): Japanese faces
+  # with widths close to those the dialogs ask for, and Wine's own fonts,
+  # among them Marlett, which draws the caption buttons
+  fonts-ipafont-gothic fonts-wine
+  # signing a package in the kit's test (a throwaway certificate)
+  osslsigncode openssl
   # screenshots of the installer's windows (scripts/screenshots.sh)
   imagemagick
   # benchmark peers and measuring

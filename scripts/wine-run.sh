@@ -47,16 +47,7 @@ if [ "${ORVELA_WINE_STAGE:-}" = inside ]; then
   wine=$ORVELA_WINE
   if [ "$ORVELA_NEW_PREFIX" = 1 ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
     rm -rf "$WINEPREFIX"
-    mkdir -p "$(dirname "$WINEPREFIX")"
-    # A 64-bit prefix made without 32-bit Wine misses syswow64's programs;
-    # wineboot says so once and the prefix still works.
-    "$wine" wineboot --init
-    # Unmanaged windows: there is no window manager on the virtual screen,
-    # and Wine waits up to two seconds for one whenever a managed window is
-    # hidden or destroyed.
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-    # The prefix's registry files are complete once the server has ended.
-    wineserver --wait
+    "$(dirname "$0")/wine-prefix.sh" "$wine" || exit 125
   fi
   [ $# -eq 0 ] && exit 0
   "$wine" "$@" </dev/null

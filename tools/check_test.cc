@@ -47,7 +47,7 @@ TEST(Check, AGoodCharacterHasNothingToReport) {
   ASSERT_FALSE(sources.Build().empty());
   Outcome from_package = RunCommand({"check", sources.dir.Native("out.exe").string()});
   EXPECT_EQ(from_package.code, kExitOk);
-  EXPECT_EQ(from_package.out, "0 errors, 0 warnings\n");
+  EXPECT_EQ(from_package.out, "signature: none (the package is not signed)\n0 errors, 0 warnings\n");
 }
 
 struct Case {

@@ -10,6 +10,7 @@
 #include "tools/extract.h"
 #include "tools/generate.h"
 #include "tools/inspect.h"
+#include "tools/signature.h"
 #include "tools/textcodec.h"
 
 namespace orvpack {
@@ -163,6 +164,10 @@ int Check(const std::vector<std::string>& args, std::string& out, std::string& e
     std::optional<std::string> path = CorePath(p.plain[0], err);
     if (!path) return kExitUsage;
     CheckPackageFile(*path, findings);
+    if (std::optional<PackageTail> tail = ReadPackageTail(*path)) {
+      out += DescribeSignature(*tail) + "\n";
+      CheckPackageTail(*tail, findings);
+    }
   } else {
     const std::string *setup = p.One("--setup"), *files = p.One("--files");
     if (!setup || !files || !p.plain.empty())

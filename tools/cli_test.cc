@@ -83,7 +83,7 @@ TEST(CommandLine, GenerateIsDeterministicAndMakesAGoodPackage) {
   EXPECT_EQ(entries[4].name, "BE/NC/d000/f00000.dat");
 
   Outcome check = RunCommand({"check", dir.Native("a.zip").string()});
-  EXPECT_EQ(check.out, "0 errors, 0 warnings\n");
+  EXPECT_EQ(check.out, "signature: none (the package is not signed)\n0 errors, 0 warnings\n");
 }
 
 }  // namespace
