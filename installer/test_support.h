@@ -69,6 +69,7 @@ class FakeFrontEnd : public TFrontEnd {
   void ShowTextFile(std::string_view path) override {
     calls.push_back("ShowTextFile " + std::string(path));
   }
+  void Note(std::string_view text) override { calls.push_back("Note " + std::string(text)); }
 
   /// True when a call starting with prefix was made.
   bool Called(std::string_view prefix) const {

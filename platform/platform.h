@@ -122,6 +122,10 @@ class FileSystem {
   /// existing target is replaced.
   virtual Status Copy(std::string_view source, std::string_view target,
                       bool fail_if_exists) = 0;
+  /// Renames a file (MoveFileExW without flags): contents, times and
+  /// attributes go with it, a read-only file too. AlreadyExists when
+  /// something is already there under the new name; never replaces it.
+  virtual Status Rename(std::string_view source, std::string_view target) = 0;
   /// The existence probe of OpenFile(path, OF_EXIST): true when a file can be
   /// found there.
   virtual bool ProbeFile(std::string_view path) = 0;

@@ -17,6 +17,9 @@ class Win32FileSystem : public FileSystem {
   Status RemoveEmptyDirectory(std::string_view path) override;
   Status Unlink(std::string_view path) override;
   Status Copy(std::string_view source, std::string_view target, bool fail_if_exists) override;
+  /// MoveFileExW without flags, on paths converted exactly from code page
+  /// 932; a path without an exact UTF-16 form is refused (NotFound).
+  Status Rename(std::string_view source, std::string_view target) override;
   /// OpenFile(path, OF_EXIST), with its limits (a path of up to 127 bytes).
   bool ProbeFile(std::string_view path) override;
   /// From GetFileInformationByHandle on a handle opened without any access,
