@@ -116,10 +116,21 @@ class FakeShell : public platform::Shell {
   std::string ProgramsFolder() override { return programs; }
   bool CreateShortcut(const platform::TShortcutSetting& setting) override {
     shortcuts.push_back(setting);
+    if (!result) return false;
+    if (write_links) {
+      // A file that stands for the link: its target.
+      std::unique_ptr<platform::File> link =
+          platform::Current().fs->Open(setting.LinkPath, platform::OpenMode::CreateAlways);
+      if (link) link->Write(setting.TargetPath.data(), setting.TargetPath.size());
+    }
     return true;
   }
   std::string programs;
   std::vector<platform::TShortcutSetting> shortcuts;
+  /// Each shortcut is also written as a file holding its target.
+  bool write_links = false;
+  /// What CreateShortcut answers (false: the shell-link object failed).
+  bool result = true;
 };
 
 using orvpack::Entry;
