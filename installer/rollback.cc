@@ -116,7 +116,7 @@ bool TInstallJournal::DeleteJournal() {
   return !Fs().Attributes(journal_path_) || DeleteFileAny(journal_path_);
 }
 
-bool TInstallJournal::InRoots(std::string_view path) const {
+bool TInstallJournal::InRoots(std::string_view path, bool root_itself) const {
   // No step up: a root's prefix must mean what it says.
   for (size_t at = path.find(".."); at != std::string_view::npos; at = path.find("..", at + 1)) {
     const bool starts = at == 0 || path[at - 1] == '\\';
@@ -129,6 +129,7 @@ bool TInstallJournal::InRoots(std::string_view path) const {
     if (root.empty()) continue;
     const std::string prefix = system.LowerAnsi(EnsureTrailingChar(root, '\\'));
     if (lowered.size() > prefix.size() && lowered.starts_with(prefix)) return true;
+    if (root_itself && lowered + system.LowerAnsi("\\") == prefix) return true;
   }
   return false;
 }
@@ -329,7 +330,9 @@ TUndoCounts TInstallJournal::RecoverEarlierRun() {
       done = true;
       continue;
     }
-    if (!InRoots(path)) continue;
+    // Copies may lie in a root itself; a folder made or a file added lies
+    // below one.
+    if (!InRoots(path, kind == kAsideLine)) continue;
     if (kind == kFolderLine) {
       if (std::find(changes.made_folders.begin(), changes.made_folders.end(), path) ==
           changes.made_folders.end())

@@ -94,7 +94,9 @@ class TInstallJournal : public TExtractWatcher {
   bool DeleteJournal();
   /// The entry of `asides` for a folder, made when missing (noted first).
   std::string& AsidesIn(const std::string& folder);
-  bool InRoots(std::string_view path) const;
+  /// True when `path` lies below one of the roots, or is one when
+  /// `root_itself` is set.
+  bool InRoots(std::string_view path, bool root_itself) const;
   /// Renames back, deletes and removes what `changes` lists.
   TUndoCounts Undo(const Changes& changes);
 

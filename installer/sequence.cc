@@ -54,7 +54,8 @@ std::string FinalMessage() {
 }
 
 /// The folders besides the install folder that the run may change: those of
-/// the uninstall record and of the uninstaller, and the Start-menu folder.
+/// the uninstall record and of the uninstaller, and the Start-menu Programs
+/// folder (the shortcut's folder may be made there).
 std::vector<std::string> RegistrationFolders() {
   std::vector<std::string> folders;
   const std::string setup = InstallOptions.WorkDir + texts::kSetupFileName;
@@ -70,7 +71,7 @@ std::vector<std::string> RegistrationFolders() {
     folders.push_back(EnsureTrailingChar(exe, '\\'));
   }
   const std::string programs = GetProgramsFolder();
-  if (!programs.empty()) folders.push_back(programs + "\\" + texts::kShortcutFolder + "\\");
+  if (!programs.empty()) folders.push_back(programs + "\\");
   return folders;
 }
 
