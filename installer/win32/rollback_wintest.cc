@@ -29,8 +29,6 @@ const std::wstring kFailed = Wide(u8"インストールは失敗しました。"
 const std::wstring kCancelled = Wide(u8"インストールは中止されました。");
 constexpr char kAppNameUtf8[] = "テストキャラ";
 
-std::string Sjis(std::u8string_view utf8) { return FromWide(Wide(utf8), kShiftJis); }
-
 std::wstring InstallExe() { return ui::BuildPath(ORVELA_INSTALL_EXE); }
 
 std::wstring ShortcutPath() {
@@ -130,7 +128,9 @@ class RollbackInstallTest : public ::testing::Test {
     HWND box = ui::WaitForWindow(ui::MessageBoxOf(process.Id()));
     ASSERT_NE(box, nullptr) << "no message box; expected " << ui::Utf8(text);
     EXPECT_EQ(ui::Text(box), caption) << ui::Utf8(ui::MessageText(box));
-    if (!text.empty()) EXPECT_EQ(ui::MessageText(box), text);
+    if (!text.empty()) {
+      EXPECT_EQ(ui::MessageText(box), text);
+    }
     ASSERT_TRUE(ui::Press(box, button));
     ASSERT_TRUE(ui::WaitForWindowGone(box));
   }
