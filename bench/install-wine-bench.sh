@@ -17,6 +17,7 @@
 #   base      with BASE_INSTALL (the install.exe of an earlier commit, built
 #             by the caller, for example in a second worktree): that build's
 #             first install, the same way as `install`
+#   base-reinstall  that build's reinstall, the same way as `reinstall`
 #
 # Each runs RUNS times (default 5) into fresh folders, in turn, after one
 # untimed warm-up run each, inside one Wine session (the server kept alive,
@@ -26,7 +27,8 @@
 # or (with BASE_INSTALL) the install more than 1.03x the base's.
 #
 # Environment: PRESET (win32 where 32-bit Wine runs, else win64), RUNS,
-# BASE_INSTALL (none by default),
+# BASE_INSTALL (none by default), TOOLS (a subset of the tools above, for
+# example "install base" to compare first installs only),
 # FILES (default 20000), WORK_DIR (default a fresh folder under /tmp,
 # removed at the end).
 set -euo pipefail
@@ -61,7 +63,7 @@ export WINEPREFIX=$work/prefix
 export BENCH_LOADER=$loader BENCH_WORK=$work BENCH_RUNS=${RUNS:-5} BENCH_FILES=${FILES:-20000}
 export BENCH_INSTALL=$root/build/$preset/installer/win32/install.exe
 export BENCH_ORVPACK=$root/build/$preset/tools/orvpack.exe
-export BENCH_BASE=${BASE_INSTALL:+$(realpath "$BASE_INSTALL")}
+export BENCH_BASE=${BASE_INSTALL:+$(realpath "$BASE_INSTALL")} BENCH_TOOLS=${TOOLS:-}
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
@@ -83,10 +85,13 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     rm -rf out && mkdir out
     local start end status=0
     case $1 in
-      install|base|reinstall)
-        if [ "$1" = base ]; then cp "$BENCH_BASE" out/install.exe; else cp "$BENCH_INSTALL" out/install.exe; fi
+      install|base|reinstall|base-reinstall)
+        case $1 in
+          base*) cp "$BENCH_BASE" out/install.exe ;;
+          *) cp "$BENCH_INSTALL" out/install.exe ;;
+        esac
         # The character installed already, untimed.
-        if [ "$1" = reinstall ]; then "$wine" out/install.exe -s "$package_win" >/dev/null 2>&1 || status=$?; fi
+        if [ "${1#base-}" = reinstall ]; then "$wine" out/install.exe -s "$package_win" >/dev/null 2>&1 || status=$?; fi
         start=$(date +%s%N)
         "$wine" out/install.exe -s "$package_win" >/dev/null 2>&1 || status=$?
         ;;
@@ -103,7 +108,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   ratio() { awk -v a="$1" -v b="$2" "BEGIN {printf \"%.3f\", a / b}"; }
 
   tools="install orvpack reinstall"
-  [ -n "$BENCH_BASE" ] && tools="install base orvpack reinstall"
+  [ -n "$BENCH_BASE" ] && tools="install base orvpack reinstall base-reinstall"
+  [ -n "$BENCH_TOOLS" ] && tools=$BENCH_TOOLS
   for tool in $tools; do run $tool >/dev/null; : >$tool.ms; done  # warm-up
   set -- $tools
   for ((i = 0; i < BENCH_RUNS; i++)); do
@@ -119,19 +125,30 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   declare -A ms
   for tool in $tools; do
     ms[$tool]=$(median <$tool.ms)
-    printf "    %-10s %6d ms   (%s)\n" "$tool" "${ms[$tool]}" "$(tr "\n" " " <$tool.ms)"
+    printf "    %-15s %6d ms   (%s)\n" "$tool" "${ms[$tool]}" "$(tr "\n" " " <$tool.ms)"
   done
   status=0
-  r=$(ratio "${ms[install]}" "${ms[orvpack]}")
-  echo "    install / orvpack extract  $r (goal: at most 1.20)"
-  awk -v r="$r" "BEGIN {exit !(r <= 1.20)}" || status=1
-  r=$(ratio "${ms[reinstall]}" "${ms[install]}")
-  echo "    reinstall / install        $r (goal: at most 1.30)"
-  awk -v r="$r" "BEGIN {exit !(r <= 1.30)}" || status=1
-  if [ -n "$BENCH_BASE" ]; then
+  has() { [ -n "${ms[$1]:-}" ]; }
+  if has install && has orvpack; then
+    r=$(ratio "${ms[install]}" "${ms[orvpack]}")
+    echo "    install / orvpack extract  $r (goal: at most 1.20)"
+    awk -v r="$r" "BEGIN {exit !(r <= 1.20)}" || status=1
+  fi
+  if has install && has reinstall; then
+    r=$(ratio "${ms[reinstall]}" "${ms[install]}")
+    echo "    reinstall / install        $r (goal: at most 1.30)"
+    awk -v r="$r" "BEGIN {exit !(r <= 1.30)}" || status=1
+  fi
+  if has install && has base; then
     r=$(ratio "${ms[install]}" "${ms[base]}")
     echo "    install / base install     $r (goal: at most 1.03)"
     awk -v r="$r" "BEGIN {exit !(r <= 1.03)}" || status=1
+  fi
+  if has base && has base-reinstall; then
+    echo "    base: reinstall / install  $(ratio "${ms[base-reinstall]}" "${ms[base]}")"
+  fi
+  if has reinstall && has base-reinstall; then
+    echo "    reinstall / base reinstall $(ratio "${ms[reinstall]}" "${ms[base-reinstall]}")"
   fi
   exit $status
 '
