@@ -18,9 +18,14 @@
 # memory (GNU time's maximum resident set size). Exit code 1 when the install
 # misses a goal: within 1.30x of the fastest peer, peak below 8 MiB.
 #
-# Environment: BUILD_DIR (default build/release), WORK_DIR (default a fresh
-# folder under /tmp, removed at the end), RUNS (default 7), FILES (default
-# 20000).
+# With BASE_BUILD_DIR (a release build of an earlier commit, made by the
+# caller, for example in a second worktree), that build's installer runs
+# beside the others as `base`, and the install must also stay within 1.03x
+# of it.
+#
+# Environment: BUILD_DIR (default build/release), BASE_BUILD_DIR (none by
+# default), WORK_DIR (default a fresh folder under /tmp, removed at the end),
+# RUNS (default 7), FILES (default 20000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
@@ -29,6 +34,11 @@ build_dir=${BUILD_DIR:-build/release}
 runs=${RUNS:-7}
 files=${FILES:-20000}
 tools=(install orvpack bsdtar unzip)
+base_installer=
+if [ -n "${BASE_BUILD_DIR:-}" ]; then
+  base_installer=$(realpath "$BASE_BUILD_DIR/installer/install")
+  tools=(install base orvpack bsdtar unzip)
+fi
 peers=(orvpack bsdtar unzip)
 peak_goal_kib=$((8 * 1024))
 
@@ -57,6 +67,7 @@ ls -l "$package" | awk '{printf "    %s  %d bytes\n", $NF, $5}'
 command_of() {
   case $1 in
     install) cp "$installer" "$2/install"; cmd=("$2/install" -s "$package") ;;
+    base) cp "$base_installer" "$2/install"; cmd=("$2/install" -s "$package") ;;
     orvpack) cmd=("$orvpack" extract "$package" "$2") ;;
     unzip) cmd=(unzip -q -o "$package" -d "$2") ;;
     bsdtar) cmd=(bsdtar -xf "$package" -C "$2") ;;
@@ -71,7 +82,7 @@ timed_run() {
   command_of "$1" "$dest"
   sync
   timed "$1" "${cmd[@]}"
-  if [ "$1" = install ]; then
+  if [ "$1" = install ] || [ "$1" = base ]; then
     # The install is complete: every entry recorded, the record and the
     # uninstaller in place.
     local record=$dest/BE/NC/uinstall.ini
@@ -98,4 +109,13 @@ if awk "BEGIN {exit !($ratio > 1.30)}" || (( peaks[install] >= peak_goal_kib ));
 fi
 echo "    goal (install within 1.30x of $fastest, peak < 8 MiB): $verdict" \
      "(ratio $ratio, peak $(awk -v k="${peaks[install]}" 'BEGIN {printf "%.1f", k / 1024}') MiB)"
+if [ -n "$base_installer" ]; then
+  base_ratio=$(awk -v m="${medians[install]}" -v b="${medians[base]}" 'BEGIN {printf "%.3f", m / b}')
+  base_verdict="met"
+  if awk "BEGIN {exit !($base_ratio > 1.03)}"; then
+    base_verdict="NOT met"
+    status=1
+  fi
+  echo "    goal (install within 1.03x of base): $base_verdict (ratio $base_ratio)"
+fi
 exit $status

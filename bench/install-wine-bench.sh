@@ -11,13 +11,24 @@
 # on a package of 20,000 files of up to 4 KB from `orvpack generate --seed 2`
 # (the same package as bench/install-bench.sh).
 #
-# Both run RUNS times (default 5) into fresh folders, alternating, after one
+#   reinstall `install.exe -s package.zip` once more over the same character
+#             (installed untimed just before): every file replaced, each one
+#             set aside first and its copy deleted at the end
+#   base      with BASE_INSTALL (the install.exe of an earlier commit, built
+#             by the caller, for example in a second worktree): that build's
+#             first install, the same way as `install`
+#   base-reinstall  that build's reinstall, the same way as `reinstall`
+#
+# Each runs RUNS times (default 5) into fresh folders, in turn, after one
 # untimed warm-up run each, inside one Wine session (the server kept alive,
 # so no run pays for Wine's start-up more than the other). Printed: each
-# median wall time and the ratio. Exit code 1 when the install takes more than
-# 1.20x the bare extraction.
+# median wall time and the ratios. Exit code 1 when the install takes more
+# than 1.20x the bare extraction, the reinstall more than 1.30x the install,
+# or (with BASE_INSTALL) the install more than 1.03x the base's.
 #
 # Environment: PRESET (win32 where 32-bit Wine runs, else win64), RUNS,
+# BASE_INSTALL (none by default), TOOLS (a subset of the tools above, for
+# example "install base" to compare first installs only),
 # FILES (default 20000), WORK_DIR (default a fresh folder under /tmp,
 # removed at the end).
 set -euo pipefail
@@ -39,6 +50,7 @@ export WINEPREFIX=$work/prefix
 export BENCH_ROOT=$root BENCH_LOADER=$loader BENCH_WORK=$work BENCH_RUNS=${RUNS:-5} BENCH_FILES=${FILES:-20000}
 export BENCH_INSTALL=$root/build/$preset/installer/win32/install.exe
 export BENCH_ORVPACK=$root/build/$preset/tools/orvpack.exe
+export BENCH_BASE=${BASE_INSTALL:+$(realpath "$BASE_INSTALL")} BENCH_TOOLS=${TOOLS:-}
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
@@ -58,33 +70,71 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   run() {
     rm -rf out && mkdir out
     local start end status=0
-    if [ "$1" = install ]; then
-      cp "$BENCH_INSTALL" out/install.exe
-      start=$(date +%s%N)
-      "$wine" out/install.exe -s "$package_win" >/dev/null 2>&1 || status=$?
-    else
-      start=$(date +%s%N)
-      "$wine" "$BENCH_ORVPACK" extract package.zip out >/dev/null 2>&1 || status=$?
-    fi
+    case $1 in
+      install|base|reinstall|base-reinstall)
+        case $1 in
+          base*) cp "$BENCH_BASE" out/install.exe ;;
+          *) cp "$BENCH_INSTALL" out/install.exe ;;
+        esac
+        # The character installed already, untimed.
+        if [ "${1#base-}" = reinstall ]; then "$wine" out/install.exe -s "$package_win" >/dev/null 2>&1 || status=$?; fi
+        start=$(date +%s%N)
+        "$wine" out/install.exe -s "$package_win" >/dev/null 2>&1 || status=$?
+        ;;
+      orvpack)
+        start=$(date +%s%N)
+        "$wine" "$BENCH_ORVPACK" extract package.zip out >/dev/null 2>&1 || status=$?
+        ;;
+    esac
     end=$(date +%s%N)
     if [ $status -ne 0 ]; then echo "$1 failed with exit code $status" >&2; exit 1; fi
     echo $(( (end - start) / 1000000 ))
   }
   median() { sort -n | awk "{a[NR]=\$1} END {print a[int((NR+1)/2)]}"; }
+  ratio() { awk -v a="$1" -v b="$2" "BEGIN {printf \"%.3f\", a / b}"; }
 
-  run install >/dev/null; run orvpack >/dev/null  # warm-up
-  : >install.ms; : >orvpack.ms
+  tools="install orvpack reinstall"
+  [ -n "$BENCH_BASE" ] && tools="install base orvpack reinstall base-reinstall"
+  [ -n "$BENCH_TOOLS" ] && tools=$BENCH_TOOLS
+  for tool in $tools; do run $tool >/dev/null; : >$tool.ms; done  # warm-up
+  set -- $tools
   for ((i = 0; i < BENCH_RUNS; i++)); do
-    if ((i % 2)); then order="orvpack install"; else order="install orvpack"; fi
-    for tool in $order; do run $tool >>$tool.ms; done
+    # A rotating order: no tool always runs first.
+    for ((k = 0; k < $#; k++)); do
+      j=$(( (i + k) % $# + 1 ))
+      tool=${!j}
+      run $tool >>$tool.ms
+    done
   done
   wineserver -k
-  install_ms=$(median <install.ms)
-  orvpack_ms=$(median <orvpack.ms)
   echo "=== median of $BENCH_RUNS runs"
-  printf "    install.exe -s      %6d ms\n" "$install_ms"
-  printf "    orvpack.exe extract %6d ms\n" "$orvpack_ms"
-  ratio=$(awk -v a="$install_ms" -v b="$orvpack_ms" "BEGIN {printf \"%.2f\", a / b}")
-  echo "    ratio               $ratio (goal: at most 1.20)"
-  awk -v r="$ratio" "BEGIN {exit !(r <= 1.20)}"
+  declare -A ms
+  for tool in $tools; do
+    ms[$tool]=$(median <$tool.ms)
+    printf "    %-15s %6d ms   (%s)\n" "$tool" "${ms[$tool]}" "$(tr "\n" " " <$tool.ms)"
+  done
+  status=0
+  has() { [ -n "${ms[$1]:-}" ]; }
+  if has install && has orvpack; then
+    r=$(ratio "${ms[install]}" "${ms[orvpack]}")
+    echo "    install / orvpack extract  $r (goal: at most 1.20)"
+    awk -v r="$r" "BEGIN {exit !(r <= 1.20)}" || status=1
+  fi
+  if has install && has reinstall; then
+    r=$(ratio "${ms[reinstall]}" "${ms[install]}")
+    echo "    reinstall / install        $r (goal: at most 1.30)"
+    awk -v r="$r" "BEGIN {exit !(r <= 1.30)}" || status=1
+  fi
+  if has install && has base; then
+    r=$(ratio "${ms[install]}" "${ms[base]}")
+    echo "    install / base install     $r (goal: at most 1.03)"
+    awk -v r="$r" "BEGIN {exit !(r <= 1.03)}" || status=1
+  fi
+  if has base && has base-reinstall; then
+    echo "    base: reinstall / install  $(ratio "${ms[base-reinstall]}" "${ms[base]}")"
+  fi
+  if has reinstall && has base-reinstall; then
+    echo "    reinstall / base reinstall $(ratio "${ms[reinstall]}" "${ms[base-reinstall]}")"
+  fi
+  exit $status
 '

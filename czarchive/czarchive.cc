@@ -215,6 +215,10 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
                AskUser(czarchive::texts::kConfirmOverwrite, platform::kMbYesNo) == platform::kIdNo);
   if (!skip) {
     platform::FileSystem& fs = *platform::Current().fs;
+    if (watcher_ && !watcher_->BeforeFile(out_path)) {
+      ShowError(Message(czarchive::texts::kWriteFailed, out_path));
+      return kFailed;
+    }
     std::unique_ptr<platform::File> out = fs.Open(out_path, platform::OpenMode::CreateAlways);
     // A read-only file refuses to be truncated: delete it and try once more.
     if (!out && DeleteFileAny(out_path)) out = fs.Open(out_path, platform::OpenMode::CreateAlways);
@@ -222,6 +226,7 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
       ShowError(Message(czarchive::texts::kWriteFailed, out_path));
       return kFailed;
     }
+    if (watcher_) watcher_->FileCreated(out_path);
     // After a failure here the entry stays open; the library closes it with
     // the next entry or the archive.
     for (;;) {
@@ -270,7 +275,8 @@ bool TZlibArchiver::CloseArchive() { return CloseZip(); }
 void TZlibArchiver::EnsureFolder(std::string_view folder, std::string& known) {
   if (folder == known) return;
   known.clear();
-  if (IsDirectory(folder) || MakeDirTree(folder)) known = folder;
+  if (IsDirectory(folder) || (watcher_ ? watcher_->MakeFolders(folder) : MakeDirTree(folder)))
+    known = folder;
 }
 
 bool TZlibArchiver::CloseZip() {

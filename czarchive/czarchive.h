@@ -27,6 +27,21 @@ struct TEntryTime {
   uint32_t Year = 1980, Month = 0, Day = 1, Hour = 0, Minute = 0, Second = 0;
 };
 
+/// Someone who must be able to undo an extraction run: the reader lets it
+/// make the folders and hears of every file before and after it is created.
+class TExtractWatcher {
+ public:
+  virtual ~TExtractWatcher() = default;
+  /// Makes a folder with its missing parents; true when it exists after.
+  virtual bool MakeFolders(std::string_view folder) = 0;
+  /// Called before a file is created at `path` (a file already there is to
+  /// be replaced). False refuses the file; the reader then reports it as one
+  /// that cannot be written.
+  virtual bool BeforeFile(std::string_view path) = 0;
+  /// Called once the file at `path` has been created.
+  virtual void FileCreated(std::string_view path) = 0;
+};
+
 class TZlibArchiver {
  public:
   /// A reader of the archive in `archive_path`; opens nothing yet.
@@ -39,6 +54,8 @@ class TZlibArchiver {
 
   void SetUseFolders(bool value);
   void SetConfirmOverwrite(bool value);
+  /// The watcher of later extractions (not owned); null for none.
+  void SetWatcher(TExtractWatcher* watcher) { watcher_ = watcher; }
 
   /// Opens the archive and checks all its entries. The number of entries,
   /// with the first one current; 0 on failure (message shown) and for an
@@ -109,10 +126,11 @@ class TZlibArchiver {
   /// Makes sure a folder exists (creating it with its parents), remembering
   /// it in `known` so that a run does not look at the same folder for every
   /// entry. A folder that cannot be made is not remembered.
-  static void EnsureFolder(std::string_view folder, std::string& known);
+  void EnsureFolder(std::string_view folder, std::string& known);
   /// ApplyEntryTime on a file already open for writing.
   static void SetEntryTime(platform::File& file, const TEntryTime& time);
 
+  TExtractWatcher* watcher_ = nullptr;
   // The destination and the entry folder found or made last.
   std::string known_dest_;
   std::string known_folder_;

@@ -46,13 +46,30 @@ bool IsSafeEntryName(std::string_view name) {
   return !IsParentStep(name.substr(component_start));
 }
 
+bool IsReservedName(std::string_view name) {
+  // '$' is never the second byte of a double-byte character, so a match
+  // always starts at a character; the letters after it are single bytes.
+  static constexpr std::string_view kMarker = "$orvela-";
+  for (size_t at = name.find('$'); at != std::string_view::npos; at = name.find('$', at + 1)) {
+    if (name.size() - at < kMarker.size()) return false;
+    bool same = true;
+    for (size_t i = 0; i < kMarker.size() && same; ++i) {
+      char c = name[at + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      same = c == kMarker[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
 bool IsSupportedEntry(uint32_t flags, uint32_t method) {
   constexpr uint32_t kEncrypted = 0x1;
   return (flags & kEncrypted) == 0 && (method == 0 || method == 8);
 }
 
 EntryProblem CheckEntry(std::string_view name, uint32_t flags, uint32_t method) {
-  if (!IsSafeEntryName(name)) return EntryProblem::UnsafeName;
+  if (!IsSafeEntryName(name) || IsReservedName(name)) return EntryProblem::UnsafeName;
   if (!IsSupportedEntry(flags, method)) return EntryProblem::Unsupported;
   return EntryProblem::None;
 }

@@ -38,11 +38,26 @@ std::optional<std::string> NameInCodePage(std::string_view stored, uint32_t flag
 /// this check did not. Separators are "\" and "/" at character starts only.
 bool IsSafeEntryName(std::string_view name);
 
+/// The names the installer keeps for itself while it replaces a character's
+/// files: a file about to be replaced is set aside under its own name
+/// followed by kSetAsideSuffix, and a run notes what it changed in a journal
+/// whose name ends in kJournalSuffix. Neither ends in ".exa", and no package
+/// may hold such a name (see IsReservedName), so a set-aside copy is never
+/// taken for a character's file.
+inline constexpr char kSetAsideSuffix[] = ".$orvela-old$";
+inline constexpr char kJournalSuffix[] = ".$orvela-run$";
+
+/// True when a component of the name ("\" and "/" separate them) holds
+/// "$orvela-", letters in any case: a name of the installer's own, which a
+/// package cannot use.
+bool IsReservedName(std::string_view name);
+
 /// True for an unencrypted entry (flag bit 0 clear) that is stored (method 0)
 /// or deflated (method 8).
 bool IsSupportedEntry(uint32_t flags, uint32_t method);
 
-/// The first problem of an entry, the name before the format.
+/// The first problem of an entry, the name before the format. A reserved
+/// name (IsReservedName) is an unsafe one.
 EntryProblem CheckEntry(std::string_view name, uint32_t flags, uint32_t method);
 
 }  // namespace czarchive

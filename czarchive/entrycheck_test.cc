@@ -82,3 +82,34 @@ TEST(CheckEntryTest, ReportsTheNameBeforeTheFormat) {
 
 }  // namespace
 }  // namespace czarchive
+
+namespace czarchive {
+namespace {
+
+struct ReservedCase {
+  const char* name;
+  bool reserved;
+};
+
+class ReservedNameTest : public ::testing::TestWithParam<ReservedCase> {};
+
+TEST_P(ReservedNameTest, TheInstallersOwnNamesAreRefusedInPackages) {
+  EXPECT_EQ(IsReservedName(GetParam().name), GetParam().reserved) << GetParam().name;
+  EXPECT_EQ(CheckEntry(GetParam().name, 0, 8) == EntryProblem::UnsafeName, GetParam().reserved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ReservedNameTest,
+    ::testing::Values(ReservedCase{"a.txt.$orvela-old$", true},
+                      ReservedCase{"AB/CD/a.txt.$ORVELA-OLD$", true},
+                      ReservedCase{"AB/x.$orvela-run$/a.txt", true},
+                      ReservedCase{"AB-CD.$Orvela-Run$", true},
+                      ReservedCase{"a$orvela-b", true},
+                      // Near misses are ordinary names.
+                      ReservedCase{"a.txt.orvela-old", false}, ReservedCase{"$orvela", false},
+                      ReservedCase{"$preextractdir$/x", false}, ReservedCase{"a.$orvel-old$", false},
+                      // After a double-byte character (表, its second byte 0x5C).
+                      ReservedCase{"\x95\x5c$orvela-", true}));
+
+}  // namespace
+}  // namespace czarchive

@@ -4,6 +4,7 @@
 
 #include "czarchive/czarchive.h"
 #include "installer/frontend.h"
+#include "installer/rollback.h"
 #include "installer/startup.h"
 #include "installer/state.h"
 #include "installer/texts.h"
@@ -45,11 +46,12 @@ bool TInstalledFileRecord::Flush() {
   return written;
 }
 
-bool ExtractCharacter() {
+bool ExtractCharacter(TInstallJournal* journal) {
   TInstallOptions& o = InstallOptions;
   TZlibArchiver reader(o.ArchivePath);
   reader.SetConfirmOverwrite(o.ConfirmOverwrite);
   reader.SetUseFolders(o.UseFolders);
+  reader.SetWatcher(journal);
   const std::string setup = o.WorkDir + texts::kSetupFileName;
   SelectProfile(setup, kSection);
 

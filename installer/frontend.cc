@@ -11,6 +11,8 @@ TFrontEnd* front_end = nullptr;
 
 void TFrontEnd::ShowTextFile(std::string_view path) { ShowInNotepad(path); }
 
+void TFrontEnd::Note(std::string_view) {}
+
 TFrontEnd* SetFrontEnd(TFrontEnd* value) {
   TFrontEnd* before = front_end;
   front_end = value;

@@ -160,6 +160,12 @@ class TFrontEnd {
   /// (ShowInNotepad, installer/sequence.h); a front end without Notepad
   /// shows the file its own way.
   virtual void ShowTextFile(std::string_view path);
+
+  /// A line of the run's own for the person or the log, not a message box:
+  /// what was restored after a failed install. The windowed program has no
+  /// place for it and drops it (the default); the console prints it, the
+  /// silent run logs it.
+  virtual void Note(std::string_view text);
 };
 
 /// Sets the front end the core calls (not owned; null for none); returns the

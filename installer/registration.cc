@@ -1,6 +1,7 @@
 #include "installer/registration.h"
 
 #include "installer/fileversion.h"
+#include "installer/rollback.h"
 #include "installer/startup.h"
 #include "installer/state.h"
 #include "installer/texts.h"
@@ -9,7 +10,7 @@
 
 namespace installer {
 
-bool RegisterUninstall() {
+bool RegisterUninstall(TInstallJournal* journal) {
   const std::string setup = InstallOptions.WorkDir + texts::kSetupFileName;
   SelectProfile(setup, "options");
   std::string dir = ProfileReadStr("UninstallInfoDir", "");
@@ -19,17 +20,19 @@ bool RegisterUninstall() {
   }
   ExpandPathMacros(dir);
   const std::string record = dir + texts::kRecordName;
-  if (FileExistsAt(record)) DeleteFileAny(record);
-  MoveFileByCopy(setup, record);
+  // Set aside, the earlier record comes back if the install fails; where it
+  // cannot be, it is deleted as it always was.
+  if (FileExistsAt(record) && !(journal && journal->SetAside(record))) DeleteFileAny(record);
+  if (MoveFileByCopy(setup, record) && journal) journal->FileCreated(record);
   // The profile routines keep the setup file's text, with its whole
   // [INSTALLEDFILE] list, for later reads; it is gone now, and the record is
   // read next: keep one such text in memory, not two.
   IniForgetFiles();
   InstallStatus.UninstallRecordPath = record;
-  return InstallUninstaller(record);
+  return InstallUninstaller(record, journal);
 }
 
-bool InstallUninstaller(std::string_view record_path) {
+bool InstallUninstaller(std::string_view record_path, TInstallJournal* journal) {
   const std::string source = InstallOptions.WorkDir + texts::kUninstallerSource;
   SelectProfile(record_path, "options");
   std::string dir = ProfileReadStr("UninstallExeDir", "");
@@ -40,10 +43,13 @@ bool InstallUninstaller(std::string_view record_path) {
   ExpandPathMacros(dir);
   const std::string target = EnsureTrailingChar(dir, '\\') + texts::kUninstallerName;
   // Only a newer uninstaller makes way first; a failed deletion keeps the
-  // installed one.
-  if (FileExistsAt(target) && CompareFileVersions(source, target) && !DeleteFileAny(target))
+  // installed one. Any other is overwritten by the copy. With a journal the
+  // installed one makes way by being set aside, whatever its version, so
+  // that it comes back if the install fails.
+  if (FileExistsAt(target) && !(journal && journal->SetAside(target)) &&
+      CompareFileVersions(source, target) && !DeleteFileAny(target))
     return true;
-  MoveFileByCopy(source, target);
+  if (MoveFileByCopy(source, target) && journal) journal->FileCreated(target);
   InstallStatus.UninstallerPath = target;
   return true;
 }
@@ -65,7 +71,7 @@ bool CompareFileVersions(std::string_view a, std::string_view b) {
   return false;
 }
 
-bool CreateUninstallShortcut() {
+bool CreateUninstallShortcut(TInstallJournal* journal) {
   const std::string programs = GetProgramsFolder();
   // Without the Programs folder the shortcut would go to a folder at the root
   // of the current drive; the install goes on without it.
@@ -76,8 +82,15 @@ bool CreateUninstallShortcut() {
   setting.TargetPath = InstallStatus.UninstallerPath;
   setting.WorkingDirectory = FileDirWithSlash(InstallStatus.UninstallerPath);
   setting.ShowCmd = 1;
-  if (!IsDirectory(folder)) MakeDir(folder);
-  return CreateShortcut(setting);
+  if (!journal) {
+    if (!IsDirectory(folder)) MakeDir(folder);
+    return CreateShortcut(setting);
+  }
+  if (!IsDirectory(folder)) journal->MakeFolder(folder);
+  if (FileExistsAt(setting.LinkPath)) journal->SetAside(setting.LinkPath);
+  const bool made = CreateShortcut(setting);
+  if (FileExistsAt(setting.LinkPath)) journal->FileCreated(setting.LinkPath);
+  return made;
 }
 
 }  // namespace installer

@@ -7,11 +7,13 @@
 #include "installer/extraction.h"
 #include "installer/frontend.h"
 #include "installer/registration.h"
+#include "installer/rollback.h"
 #include "installer/startup.h"
 #include "installer/state.h"
 #include "installer/texts.h"
 #include "myutils/MyUtils.h"
 #include "myutils/commcnst.h"
+#include "myutils/inifile.h"
 #include "myutils/silentui.h"
 
 namespace installer {
@@ -20,6 +22,7 @@ namespace {
 /// The front end of a silent run: no window at all.
 class TSilentFrontEnd : public TFrontEnd {
  public:
+  explicit TSilentFrontEnd(TSilentUserInterface& ui) : ui_(ui) {}
   WindowHandle CreateMainWindow() override { return 0; }
   void DestroyMainWindow() override {}
   int RunDialog(const TDialogEntry&) override { return platform::kIdYes; }
@@ -30,6 +33,10 @@ class TSilentFrontEnd : public TFrontEnd {
   void CloseProgress() override {}
   void Pause(uint32_t) override {}
   void ShowTextFile(std::string_view) override {}
+  void Note(std::string_view text) override { ui_.Note(text); }
+
+ private:
+  TSilentUserInterface& ui_;
 };
 
 std::string Quoted(std::string_view text) {
@@ -44,6 +51,41 @@ std::string FinalMessage() {
   if (!o.ArchiveGiven) return texts::kInstallDone;
   if (o.InstallMode == 0) return Quoted(o.AppName) + texts::kOf + texts::kInstallDone;
   return Quoted(o.AppName) + texts::kPluginOf + texts::kPluginDone;
+}
+
+/// The folders besides the install folder that the run may change: those of
+/// the uninstall record and of the uninstaller, and the Start-menu Programs
+/// folder (the shortcut's folder may be made there).
+std::vector<std::string> RegistrationFolders() {
+  std::vector<std::string> folders;
+  const std::string setup = InstallOptions.WorkDir + texts::kSetupFileName;
+  constexpr uint32_t kValueBuffer = 32770;
+  std::string info = IniReadString(setup, "options", "UninstallInfoDir", "", kValueBuffer);
+  if (!info.empty()) {
+    ExpandPathMacros(info);
+    folders.push_back(FileDirWithSlash(info + texts::kRecordName));
+  }
+  std::string exe = IniReadString(setup, "options", "UninstallExeDir", "", kValueBuffer);
+  if (!exe.empty()) {
+    ExpandPathMacros(exe);
+    folders.push_back(EnsureTrailingChar(exe, '\\'));
+  }
+  const std::string programs = GetProgramsFolder();
+  if (!programs.empty()) folders.push_back(programs + "\\");
+  return folders;
+}
+
+/// One note of what an undo did: what happened, the counts, the folder.
+void NoteUndo(const char* what, const TUndoCounts& counts) {
+  if (!counts.Any()) return;
+  std::string text = what;
+  text += " (";
+  text += texts::kRestoredFiles + (": " + IntToDec(counts.restored)) + ", ";
+  text += texts::kRemovedFiles + (": " + IntToDec(counts.removed_files)) + ", ";
+  text += texts::kRemovedFolders + (": " + IntToDec(counts.removed_folders)) + ") ";
+  text += StripTrailingSlash(InstallOptions.InstallDir);
+  Front().Note(text);
+  if (counts.failed > 0) Front().Note(texts::kUndoIncomplete);
 }
 
 /// The run after start-up; the mutex of archive mode is held by the caller.
@@ -100,8 +142,19 @@ void RunInstall(std::unique_ptr<platform::NamedMutex>& mutex, bool silent) {
   }
 
   if (r == platform::kIdYes) {
-    bool ok = ExtractCharacter();
-    if (ok && character) ok = RegisterUninstall() && CreateUninstallShortcut();
+    // Nothing of an earlier install is lost before this one has succeeded:
+    // what it replaces is set aside and comes back on any failure, and what
+    // a killed earlier run into this folder left is undone first.
+    TInstallJournal journal(o.InstallDir, JournalFileName(o.Vendor, o.Type),
+                            character ? RegistrationFolders() : std::vector<std::string>{});
+    NoteUndo(texts::kRecovered, journal.RecoverEarlierRun());
+    bool ok = ExtractCharacter(&journal);
+    if (ok && character)
+      ok = RegisterUninstall(&journal) && CreateUninstallShortcut(&journal);
+    if (ok)
+      journal.Commit();
+    else
+      NoteUndo(texts::kRolledBack, journal.RollBack());
     if (ok) {
       if (!o.LastViewFile.empty() && !silent) Front().ShowTextFile(o.LastViewFile);
       if (character) NotifyHost(WM_CHARACTER_INSTALLED, o.Vendor, o.Type);
@@ -135,7 +188,7 @@ int InstallerMain() {
   Arguments.erase(Arguments.begin() + 1);
   TSilentUserInterface ui(SilentLogPath(texts::kSilentLogName));
   platform::ScopedServices services({nullptr, nullptr, &ui, nullptr, nullptr});
-  TSilentFrontEnd silent_front;
+  TSilentFrontEnd silent_front(ui);
   TFrontEnd* saved_front = SetFrontEnd(&silent_front);
   ui.Note("install -s " + (Arguments.size() > 1 ? Arguments[1] : Arguments[0]));
   if (InstallerStartup()) {

@@ -70,6 +70,7 @@ class FakeFrontEnd : public TFrontEnd {
   void ShowTextFile(std::string_view path) override {
     calls.push_back("ShowTextFile " + std::string(path));
   }
+  void Note(std::string_view text) override { calls.push_back("Note " + std::string(text)); }
 
   /// True when a call starting with prefix was made.
   bool Called(std::string_view prefix) const {
@@ -116,10 +117,21 @@ class FakeShell : public platform::Shell {
   std::string ProgramsFolder() override { return programs; }
   bool CreateShortcut(const platform::TShortcutSetting& setting) override {
     shortcuts.push_back(setting);
+    if (!result) return false;
+    if (write_links) {
+      // A file that stands for the link: its target.
+      std::unique_ptr<platform::File> link =
+          platform::Current().fs->Open(setting.LinkPath, platform::OpenMode::CreateAlways);
+      if (link) link->Write(setting.TargetPath.data(), setting.TargetPath.size());
+    }
     return true;
   }
   std::string programs;
   std::vector<platform::TShortcutSetting> shortcuts;
+  /// Each shortcut is also written as a file holding its target.
+  bool write_links = false;
+  /// What CreateShortcut answers (false: the shell-link object failed).
+  bool result = true;
 };
 
 using orvpack::Entry;

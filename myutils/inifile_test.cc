@@ -304,6 +304,7 @@ class RecordingFileSystem : public FileSystem {
   Status Copy(std::string_view from, std::string_view to, bool fail_if_exists) override {
     return inner_->Copy(from, to, fail_if_exists);
   }
+  Status Rename(std::string_view from, std::string_view to) override { return inner_->Rename(from, to); }
   bool ProbeFile(std::string_view path) override { return inner_->ProbeFile(path); }
   std::optional<platform::FileStamp> Stamp(std::string_view path) override { return inner_->Stamp(path); }
   bool ListDirectory(std::string_view path, const std::function<void(const platform::DirEntry&)>& visit) override {

@@ -126,6 +126,10 @@ class FileSystem {
   /// existing target is replaced.
   virtual Status Copy(std::string_view source, std::string_view target,
                       bool fail_if_exists) = 0;
+  /// Renames a file (MoveFileExW without flags): contents, times and
+  /// attributes go with it, a read-only file too. AlreadyExists when
+  /// something is already there under the new name; never replaces it.
+  virtual Status Rename(std::string_view source, std::string_view target) = 0;
   /// True when a file (not a folder) is at path, whatever the path's length.
   virtual bool ProbeFile(std::string_view path) = 0;
   /// The stamp of a file by path; nullopt when it does not exist.

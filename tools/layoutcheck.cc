@@ -75,6 +75,13 @@ void CheckEntryName(std::string_view name, Findings& f) {
                  "or is not valid Shift-JIS) and with it the whole package"});
     return;
   }
+  if (czarchive::IsReservedName(name)) {
+    f.push_back({Severity::Error, "entry " + subject,
+                 "is a copy the installer set aside while replacing a file (a name with "
+                 "\"$orvela-\" is the installer's own), not a character's file; the installer "
+                 "refuses the whole package"});
+    return;
+  }
   if (HasForbiddenCharacter(name))
     f.push_back({Severity::Error, "entry " + subject,
                  "holds a character that Windows file names cannot hold (< > \" | ? * or a "

@@ -58,6 +58,11 @@ class ConfinedFileSystem : public platform::FileSystem {
     Require(target, "copy to");
     return inner_->Copy(source, target, fail_if_exists);
   }
+  platform::Status Rename(std::string_view source, std::string_view target) override {
+    Require(source, "rename");
+    Require(target, "rename to");
+    return inner_->Rename(source, target);
+  }
   bool ProbeFile(std::string_view path) override { return inner_->ProbeFile(path); }
   std::optional<platform::FileStamp> Stamp(std::string_view path) override {
     return inner_->Stamp(path);

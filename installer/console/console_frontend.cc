@@ -242,6 +242,8 @@ void TConsoleFrontEnd::Pause(uint32_t milliseconds) {
   nanosleep(&t, nullptr);
 }
 
+void TConsoleFrontEnd::Note(std::string_view text) { Print(std::string(text) + "\n"); }
+
 void TConsoleFrontEnd::ShowTextFile(std::string_view path) {
   std::unique_ptr<platform::File> file =
       platform::Current().fs->Open(path, platform::OpenMode::ReadShared);

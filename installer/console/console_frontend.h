@@ -30,6 +30,8 @@ class TConsoleFrontEnd : public TFrontEnd {
   void Pause(uint32_t milliseconds) override;
   /// Prints the file on `out` and, on a terminal, waits for Enter.
   void ShowTextFile(std::string_view path) override;
+  /// Prints the line on `out`.
+  void Note(std::string_view text) override;
 
   /// Installs the SIGINT handler that posts the quit message.
   static void CatchInterrupts();

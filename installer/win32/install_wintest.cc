@@ -512,8 +512,8 @@ TEST_F(InstallTest, ClosingTheMainWindowDuringTheExtractionCancelsIt) {
   Answer(install, kConfirmCaption, Wide(u8"インストールは中止されました。"), IDOK);
   Answer(install, kErrorCaption, kFailed, IDOK);
   ExpectExit(install, 1);
-  // Part of the files were written, and no record.
-  EXPECT_TRUE(Exists(dir_.WidePath(L"host\\AB")));
+  // The files written before the cancel are gone again, and no record.
+  EXPECT_FALSE(Exists(dir_.WidePath(L"host\\AB")));
   EXPECT_FALSE(Exists(Record(dir_.WidePath(L"host\\"))));
 }
 
@@ -683,7 +683,7 @@ TEST_F(InstallTest, ACrcErrorFailsTheInstall) {
   EXPECT_EQ(boxes[0].first, kErrorCaption);
   EXPECT_NE(boxes[0].second.find(L"broken.exe"), std::wstring::npos) << ui::Utf8(boxes[0].second);
   EXPECT_EQ(boxes[1], std::make_pair(kErrorCaption, kFailed));
-  EXPECT_TRUE(Exists(dir_.WidePath(L"host\\readme.txt")));  // the entry before it stays
+  EXPECT_FALSE(Exists(dir_.WidePath(L"host\\readme.txt")));  // the entry before it is undone
   EXPECT_FALSE(Exists(Record(dir_.WidePath(L"host\\"))));
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -267,6 +268,19 @@ Status PosixFileSystem::Copy(std::string_view source, std::string_view target,
     return StatusFromErrno(error);
   }
   return Status::Ok;
+}
+
+Status PosixFileSystem::Rename(std::string_view source, std::string_view target) {
+  std::optional<std::string> from = NativePath(source);
+  std::optional<std::string> to = NativePath(target);
+  if (!from || !to) return Status::NotFound;
+  struct stat st;
+  if (lstat(from->c_str(), &st) != 0) return StatusFromErrno(errno);
+  // MoveFileExW moves folders too, but no caller needs that here.
+  if (S_ISDIR(st.st_mode)) return Status::AccessDenied;
+  if (renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0)
+    return Status::Ok;
+  return StatusFromErrno(errno);
 }
 
 bool PosixFileSystem::ProbeFile(std::string_view path) {

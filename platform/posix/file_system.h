@@ -36,6 +36,8 @@ class PosixFileSystem : public FileSystem {
   /// it). A read-only or folder target gives AccessDenied; a partly written
   /// target is removed.
   Status Copy(std::string_view source, std::string_view target, bool fail_if_exists) override;
+  /// rename(2) that refuses to replace an existing target (RENAME_NOREPLACE).
+  Status Rename(std::string_view source, std::string_view target) override;
   /// True for a regular file (following symbolic links); a folder is not a
   /// file to OpenFile.
   bool ProbeFile(std::string_view path) override;

@@ -253,6 +253,35 @@ TEST_F(PosixFileSystemTest, CopyOntoAnExistingTarget) {
   EXPECT_EQ(fs_.Copy(scratch_.Path("dir"), scratch_.Path("x"), false), Status::AccessDenied);
 }
 
+TEST_F(PosixFileSystemTest, RenameKeepsEverythingAndNeverReplaces) {
+  scratch_.Write("a", "old");
+  const timespec times[2] = {{1000, 0}, {1600000000, 500}};
+  ASSERT_EQ(utimensat(AT_FDCWD, scratch_.Native("a").c_str(), times, 0), 0);
+  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("a"), kAttrReadOnly), Status::Ok);
+  struct stat before;
+  ASSERT_EQ(stat(scratch_.Native("a").c_str(), &before), 0);
+
+  // A read-only file is renamed with its contents, mode, times and identity.
+  ASSERT_EQ(fs_.Rename(scratch_.Path("a"), scratch_.Path("b")), Status::Ok);
+  EXPECT_FALSE(fs::exists(scratch_.Native("a")));
+  EXPECT_EQ(scratch_.Read("b"), "old");
+  struct stat after;
+  ASSERT_EQ(stat(scratch_.Native("b").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_mtim.tv_sec, 1600000000);
+  EXPECT_EQ(after.st_mtim.tv_nsec, 500);
+
+  // Whatever is there under the new name stays.
+  scratch_.Write("c", "other");
+  EXPECT_EQ(fs_.Rename(scratch_.Path("c"), scratch_.Path("b")), Status::AlreadyExists);
+  EXPECT_EQ(scratch_.Read("b"), "old");
+  EXPECT_EQ(scratch_.Read("c"), "other");
+  EXPECT_EQ(fs_.Rename(scratch_.Path("gone"), scratch_.Path("d")), Status::NotFound);
+  fs::create_directory(scratch_.Native("dir"));
+  EXPECT_EQ(fs_.Rename(scratch_.Path("dir"), scratch_.Path("dir2")), Status::AccessDenied);
+}
+
 TEST_F(PosixFileSystemTest, ProbeFileFindsFilesOnly) {
   scratch_.Write("file", "");
   fs::create_directory(scratch_.Native("dir"));

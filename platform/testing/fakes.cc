@@ -77,6 +77,11 @@ Status FaultyFileSystem::Unlink(std::string_view path) {
   return s != Status::Ok ? s : inner_->Unlink(path);
 }
 
+Status FaultyFileSystem::Rename(std::string_view source, std::string_view target) {
+  Status s = Check(Op::Rename, source, "Rename");
+  return s != Status::Ok ? s : inner_->Rename(source, target);
+}
+
 Status FaultyFileSystem::Copy(std::string_view source, std::string_view target, bool fail_if_exists) {
   Status s = Check(Op::Copy, target, "Copy");
   return s != Status::Ok ? s : inner_->Copy(source, target, fail_if_exists);

@@ -40,7 +40,7 @@ class RecordingUserInterface : public UserInterface {
 };
 
 /// The operations FaultyFileSystem can be told to fail.
-enum class Op { Open, SetAttributes, MakeDirectory, RemoveEmptyDirectory, Unlink, Copy, Write };
+enum class Op { Open, SetAttributes, MakeDirectory, RemoveEmptyDirectory, Unlink, Copy, Write, Rename };
 
 /// Passes every call to an inner file system, except that an operation on a
 /// path listed in `fail` returns the status given there. Write failures apply
@@ -65,6 +65,8 @@ class FaultyFileSystem : public FileSystem {
   Status RemoveEmptyDirectory(std::string_view path) override;
   Status Unlink(std::string_view path) override;
   Status Copy(std::string_view source, std::string_view target, bool fail_if_exists) override;
+  /// A rule on the source path fails the rename.
+  Status Rename(std::string_view source, std::string_view target) override;
   bool ProbeFile(std::string_view path) override { return inner_->ProbeFile(path); }
   std::optional<FileStamp> Stamp(std::string_view path) override { return inner_->Stamp(path); }
   bool ListDirectory(std::string_view path,

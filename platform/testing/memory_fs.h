@@ -84,6 +84,16 @@ class MemoryFileSystem : public FileSystem {
     Put(target, *bytes);
     return Status::Ok;
   }
+  Status Rename(std::string_view source, std::string_view target) override {
+    auto found = files_.find(std::string(source));
+    if (found == files_.end()) return folders_.count(std::string(source)) ? Status::AccessDenied
+                                                                         : Status::NotFound;
+    if (Attributes(target)) return Status::AlreadyExists;
+    std::shared_ptr<Node> node = found->second;
+    files_.erase(found);
+    files_[std::string(target)] = std::move(node);
+    return Status::Ok;
+  }
   bool ProbeFile(std::string_view path) override { return files_.count(std::string(path)) > 0; }
   std::optional<FileStamp> Stamp(std::string_view path) override {
     auto found = files_.find(std::string(path));

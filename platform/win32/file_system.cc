@@ -200,6 +200,15 @@ Status Win32FileSystem::Copy(std::string_view source, std::string_view target,
   return Result(CopyFileW(from->c_str(), to->c_str(), fail_if_exists));
 }
 
+Status Win32FileSystem::Rename(std::string_view source, std::string_view target) {
+  std::optional<std::wstring> from = WideFromShiftJis(source);
+  std::optional<std::wstring> to = WideFromShiftJis(target);
+  if (!from || !to) return Status::NotFound;
+  // No MOVEFILE_REPLACE_EXISTING: an existing target is never replaced, and
+  // ERROR_ALREADY_EXISTS comes back instead.
+  return Result(MoveFileExW(from->c_str(), to->c_str(), 0));
+}
+
 bool Win32FileSystem::ProbeFile(std::string_view path) {
   std::optional<uint32_t> attributes = Attributes(path);
   return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -19,6 +19,9 @@ class Win32FileSystem : public FileSystem {
   Status RemoveEmptyDirectory(std::string_view path) override;
   Status Unlink(std::string_view path) override;
   Status Copy(std::string_view source, std::string_view target, bool fail_if_exists) override;
+  /// MoveFileExW without flags, on paths converted exactly from code page
+  /// 932; a path without an exact UTF-16 form is refused (NotFound).
+  Status Rename(std::string_view source, std::string_view target) override;
   /// A file (not a folder) is there: GetFileAttributesW, at any path length
   /// the system takes.
   bool ProbeFile(std::string_view path) override;

@@ -375,4 +375,43 @@ TEST_F(Win32FileSystemTest, ShiftJisNamesWithBackslashSecondBytes) {
   EXPECT_EQ(GetFileAttributesW(wide_folder.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// --- Renaming a file aside and back -------------------------------------------------
+
+TEST_F(Win32FileSystemTest, RenameKeepsAReadOnlyFileWholeAndNeverReplaces) {
+  const std::string file = dir_.Path(texts::kHyou);  // 表: its second byte is 0x5C
+  const std::string aside = file + ".old";
+  {
+    auto created = fs_.Open(file, OpenMode::CreateAlways);
+    ASSERT_NE(created, nullptr);
+    ASSERT_TRUE(created->Write("kept", 4));
+    const FileTime creation{0x01D0000000000000ull}, write{0x01D1000000000000ull};
+    ASSERT_TRUE(created->SetTimes(&creation, nullptr, &write));
+  }
+  ASSERT_EQ(fs_.SetAttributes(file, platform::kAttrReadOnly), Status::Ok);
+  const std::optional<platform::FileStamp> before = fs_.Stamp(file);
+  ASSERT_TRUE(before.has_value());
+  const std::optional<uint32_t> attributes = fs_.Attributes(file);
+  ASSERT_TRUE(attributes && (*attributes & platform::kAttrReadOnly));
+
+  ASSERT_EQ(fs_.Rename(file, aside), Status::Ok);
+  EXPECT_FALSE(fs_.Attributes(file).has_value());
+  EXPECT_EQ(wintest::ReadFileWide(dir_.WidePath(texts::kHyouWide) + L".old"), "kept");
+  EXPECT_EQ(fs_.Attributes(aside), attributes);
+  const std::optional<platform::FileStamp> after = fs_.Stamp(aside);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->size, before->size);
+  EXPECT_EQ(after->write_time, before->write_time);
+  EXPECT_EQ(after->change_time, before->change_time);  // the creation time
+
+  // Whatever is there under the new name stays.
+  dir_.Write("other", "other");
+  EXPECT_EQ(fs_.Rename(dir_.Path("other"), aside), Status::AlreadyExists);
+  EXPECT_EQ(wintest::ReadFileWide(dir_.WidePath(texts::kHyouWide) + L".old"), "kept");
+  EXPECT_EQ(fs_.Rename(dir_.Path("missing"), dir_.Path("x")), Status::NotFound);
+  // And back.
+  EXPECT_EQ(fs_.Rename(aside, file), Status::Ok);
+  EXPECT_EQ(fs_.Attributes(file), attributes);
+  fs_.SetAttributes(file, platform::kAttrNormal);
+}
+
 }  // namespace

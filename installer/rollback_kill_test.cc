@@ -1,0 +1,226 @@
+// A reinstall killed at any moment loses no file of the installed version,
+// and the next install into the same folder puts that version back before it
+// installs the new one completely. The native installer runs as a process of
+// its own, stepped in short slices and stopped at each check, so that it is
+// killed exactly in the state the test saw.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "czarchive/entrycheck.h"
+#include "installer/rollback.h"
+#include "installer/texts.h"
+#include "installer/test_support.h"
+#include "tests/scratch.h"
+
+namespace installer::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFolders = 30;
+constexpr int kPerFolder = 100;
+
+std::string FileName(int folder, int file) {
+  return "AB/CD-01/d" + std::to_string(folder) + "/f" + std::to_string(file) + ".txt";
+}
+
+std::string Contents(int version, int folder, int file) {
+  return "v" + std::to_string(version) + " " + FileName(folder, file) + std::string(200, '.');
+}
+
+/// Version 1 or 2 of a character of 3,000 files, as orvpack lays it out.
+std::string Package(int version) {
+  PackageContents contents;
+  contents.files = {Entry("AB/", ""), Entry("AB/CD-01/", "")};
+  for (int d = 0; d < kFolders; ++d)
+    contents.files.push_back(Entry("AB/CD-01/d" + std::to_string(d) + "/", ""));
+  contents.files.push_back(
+      Entry("AB/CD-01/AB-CD-01.orv", "[character]\r\nv=" + std::to_string(version) + "\r\n"));
+  for (int d = 0; d < kFolders; ++d)
+    for (int f = 0; f < kPerFolder; ++f)
+      contents.files.push_back(Entry(FileName(d, f), Contents(version, d, f)));
+  SetKey(contents.setup, "Dialogs", "");
+  SetKey(contents.setup, "Version", std::to_string(version));
+  contents.pre = {{"dropfig.ex_", "MZ-uninstaller-" + std::to_string(version)}};
+  return contents.Bytes();
+}
+
+class KilledInstallTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  KilledInstallTest() {
+    fs::create_directories(scratch.Native("bin"));
+    fs::copy_file(ORVELA_INSTALL_NATIVE, scratch.Native("bin/install"));
+    scratch.Write("dl/v1.exe", Package(1));
+    scratch.Write("dl/v2.exe", Package(2));
+    fs::create_directories(scratch.Native("tmp"));
+  }
+
+  /// Starts `install -s <package>` in its own prefix and temporary folder.
+  pid_t Start(const std::string& package) {
+    const std::string program = scratch.Native("bin/install").string();
+    const std::string archive = scratch.Native("dl/" + package).string();
+    const std::string prefix = "WINEPREFIX=" + scratch.Native("prefix").string();
+    const std::string temp = "TMPDIR=" + scratch.Native("tmp").string();
+    const std::string errors = scratch.Native("stderr.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 2);
+      putenv(const_cast<char*>(prefix.c_str()));
+      putenv(const_cast<char*>(temp.c_str()));
+      execl(program.c_str(), program.c_str(), "-s", archive.c_str(), nullptr);
+      _exit(127);
+    }
+    return pid;
+  }
+
+  int Run(const std::string& package) {
+    const pid_t pid = Start(package);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  /// Where a run is against a point: not there yet, at it, or past it.
+  enum class Place { kBefore, kAt, kPast };
+
+  /// Lets the process run in slices of `slice` microseconds, stopped between
+  /// them, until `where` says it is at the point while it is stopped; then
+  /// kills it. False when it went past the point (it is then run to its
+  /// end).
+  bool KillAt(pid_t pid, long slice, const std::function<Place()>& where) {
+    int status = 0;
+    for (;;) {
+      kill(pid, SIGCONT);
+      const timespec pause{0, slice * 1000};
+      nanosleep(&pause, nullptr);
+      kill(pid, SIGSTOP);
+      waitpid(pid, &status, WUNTRACED);
+      if (!WIFSTOPPED(status)) return false;
+      const Place place = where();
+      if (place == Place::kAt) break;
+      if (place == Place::kPast) {
+        kill(pid, SIGCONT);
+        waitpid(pid, &status, 0);
+        return false;
+      }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return true;
+  }
+
+  /// The install folder with only the installer, and an empty temporary
+  /// folder.
+  void Reset() {
+    for (const char* folder : {"bin", "tmp"})
+      for (const auto& entry : fs::directory_iterator(scratch.Native(folder)))
+        if (entry.path().filename() != "install") fs::remove_all(entry.path());
+  }
+
+  std::string Journal() const {
+    return scratch.Read("bin/" + JournalFileName("AB", "CD-01"));
+  }
+
+  static int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+  /// A file of version 1 is in place or set aside beside itself.
+  bool Kept(const std::string& rel, const std::string& contents) const {
+    return scratch.Read("bin/" + rel) == contents ||
+           scratch.Read("bin/" + rel + czarchive::kSetAsideSuffix) == contents;
+  }
+
+  testing_support::ScratchDir scratch;
+};
+
+TEST_P(KilledInstallTest, TheNextInstallRestoresTheEarlierVersionThenInstallsTheNewOne) {
+  const std::string point = GetParam();
+  const std::string root = scratch.Path("bin");
+  const std::string orv_copy = "bin/AB/CD-01/AB-CD-01.orv" + std::string(czarchive::kSetAsideSuffix);
+  auto where = [&] {
+    const std::string journal = Journal();
+    const bool done = journal.find("\r\ndone ") != std::string::npos;
+    const bool registering = journal.find("\r\naside " + root + "\r\n") != std::string::npos;
+    const int folders = Count(journal, "\r\naside ");
+    if (point == "first-copy") {
+      if (folders > 2) return Place::kPast;
+      return fs::exists(scratch.Native(orv_copy)) ? Place::kAt : Place::kBefore;
+    }
+    if (point == "midway") {
+      if (registering) return Place::kPast;
+      return folders >= kFolders / 2 ? Place::kAt : Place::kBefore;
+    }
+    if (point == "registration") {
+      if (done) return Place::kPast;
+      return registering ? Place::kAt : Place::kBefore;
+    }
+    return done ? Place::kAt : Place::kBefore;  // while the copies are deleted
+  };
+  // A busy machine may let the run go past the point within one slice: then
+  // the whole scenario is tried again with shorter slices.
+  std::string record1;
+  bool killed = false;
+  for (int attempt = 0; attempt < 12 && !killed; ++attempt) {
+    Reset();
+    ASSERT_EQ(Run("v1.exe"), 0) << scratch.Read("stderr.txt");
+    record1 = scratch.Read("bin/AB/CD-01/uinstall.ini");
+    ASSERT_NE(record1.find("Version=1"), std::string::npos);
+    killed = KillAt(Start("v2.exe"), std::max(200L >> attempt, 5L), where);
+  }
+  ASSERT_TRUE(killed) << "never stopped at " << point;
+
+  if (point != "commit") {
+    // Not one file of version 1 is lost.
+    for (int d = 0; d < kFolders; ++d)
+      for (int f = 0; f < kPerFolder; ++f)
+        ASSERT_TRUE(Kept(FileName(d, f), Contents(1, d, f)))
+            << FileName(d, f) << ": " << scratch.Read("bin/" + FileName(d, f)) << " / "
+            << scratch.Read("bin/" + FileName(d, f) + czarchive::kSetAsideSuffix) << " / "
+            << Journal();
+    EXPECT_TRUE(Kept("AB/CD-01/uinstall.ini", record1));
+    EXPECT_TRUE(Kept("dropfig.exe", "MZ-uninstaller-1"));
+  }
+
+  ASSERT_EQ(Run("v2.exe"), 0) << scratch.Read("stderr.txt");
+  for (int d = 0; d < kFolders; ++d)
+    for (int f = 0; f < kPerFolder; ++f)
+      ASSERT_EQ(scratch.Read("bin/" + FileName(d, f)), Contents(2, d, f));
+  EXPECT_EQ(scratch.Read("bin/dropfig.exe"), "MZ-uninstaller-2");
+  const std::string record2 = scratch.Read("bin/AB/CD-01/uinstall.ini");
+  EXPECT_NE(record2.find("Version=2"), std::string::npos);
+  const int entries = 2 + kFolders + 1 + kFolders * kPerFolder;
+  EXPECT_NE(record2.find("item" + std::to_string(entries - 1) + "="), std::string::npos);
+  EXPECT_EQ(record2.find("item" + std::to_string(entries) + "="), std::string::npos);
+  for (const auto& entry : fs::recursive_directory_iterator(scratch.Native("bin")))
+    EXPECT_FALSE(czarchive::IsReservedName(entry.path().filename().string())) << entry.path();
+  // The log says that the killed run was undone first.
+  std::string log;
+  for (const auto& entry : fs::recursive_directory_iterator(scratch.Native("tmp")))
+    if (entry.path().filename() == texts::kSilentLogName)
+      log = scratch.Read(fs::relative(entry.path(), scratch.Native()).string());
+  EXPECT_NE(log.find(texts::kRecovered), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledInstallTest,
+                         ::testing::Values("first-copy", "midway", "registration", "commit"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace installer::testing
