@@ -236,10 +236,14 @@ void TInstallJournal::Commit() {
   // Once this line is written, a run killed below is completed by the next
   // one (the copies deleted), never undone halfway.
   if (!changes_.asides.empty()) Note(kDoneLine, StripTrailingSlash(install_dir_));
-  for (const auto& [folder, names] : changes_.asides)
-    ForEachName(names, [&](std::string_view name) {
+  // (Named members rather than a structured binding: clang 14 captures no
+  // binding in a lambda.)
+  for (const auto& aside : changes_.asides) {
+    const std::string& folder = aside.first;
+    ForEachName(aside.second, [&](std::string_view name) {
       DeleteFileAny(folder + "\\" + std::string(name) + czarchive::kSetAsideSuffix);
     });
+  }
   DeleteJournal();
   changes_ = Changes();
   made_.clear();
@@ -257,8 +261,9 @@ TUndoCounts TInstallJournal::Undo(const Changes& changes) {
   TUndoCounts counts;
   // The copies first: a file that this run wrote twice is set aside as well
   // as listed as new, and goes with the new files below.
-  for (const auto& [folder, names] : changes.asides) {
-    ForEachName(names, [&](std::string_view name) {
+  for (const auto& aside_folder : changes.asides) {
+    const std::string& folder = aside_folder.first;
+    ForEachName(aside_folder.second, [&](std::string_view name) {
       const std::string original = folder + "\\" + std::string(name);
       const std::string aside = original + czarchive::kSetAsideSuffix;
       if (!Fs().Attributes(aside)) return;
@@ -359,11 +364,13 @@ TUndoCounts TInstallJournal::RecoverEarlierRun() {
   if (done) {
     // The run had succeeded: its copies are all that is left.
     TUndoCounts counts;
-    for (const auto& [folder, names] : changes.asides)
-      ForEachName(names, [&](std::string_view name) {
+    for (const auto& aside : changes.asides) {
+      const std::string& folder = aside.first;
+      ForEachName(aside.second, [&](std::string_view name) {
         if (DeleteFileAny(folder + "\\" + std::string(name) + czarchive::kSetAsideSuffix))
           ++counts.removed_files;
       });
+    }
     DeleteJournal();
     return counts;
   }

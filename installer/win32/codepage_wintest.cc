@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/tests/packages.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/ui_driver.h"
 #include "platform/win32/windows_support.h"
-#include "tools/build.h"
 
 namespace {
 
@@ -22,8 +22,6 @@ namespace ui = wintest::ui;
 using platform::win32::ScopedRegKey;
 using ui::Wide;
 
-const std::wstring kShortcutFolder = Wide(u8"オルベラデスク");
-const std::wstring kShortcutName = Wide(u8"オルベラキャラクタアンインストール.lnk");
 constexpr wchar_t kShellFolders[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
@@ -103,15 +101,8 @@ class RoundTrip : public ::testing::Test {
     EXPECT_TRUE(wintest::WriteFileWide(src + L"setup.ini", setup));
     EXPECT_TRUE(CopyFileW(ui::BuildPath(ORVELA_DROPFIG).c_str(), (src + L"pre\\dropfig.ex_").c_str(),
                           FALSE));
-    orvpack::BuildRequest request;
-    request.stub = Sjis(ui::BuildPath(ORVELA_INSTALL_EXE));
-    request.files = Sjis(src + L"files");
-    request.setup = Sjis(src + L"setup.ini");
-    request.pre = {Sjis(src + L"pre\\dropfig.ex_")};
     const std::wstring package = scratch_.WidePath(L"setup.exe");
-    request.output = Sjis(package);
-    orvpack::Findings findings;
-    EXPECT_TRUE(orvpack::BuildPackage(request, findings));
+    EXPECT_TRUE(wintest::BuildPackageFrom(src, {L"pre\\dropfig.ex_"}, package));
     return package;
   }
 
@@ -130,7 +121,7 @@ class RoundTrip : public ::testing::Test {
                         const std::vector<std::wstring>& files) {
     const std::wstring package = BuildPackage(vendor, type, files);
     const std::vector<std::wstring> before = wintest::TreeListing(install_);
-    const std::wstring shortcut = ProgramsFolder() + L"\\" + kShortcutFolder + L"\\" + kShortcutName;
+    const std::wstring shortcut = wintest::ShortcutPath();
 
     ASSERT_EQ(Run(package, {L"-s"}), 0);
     const std::wstring character = install_ + vendor + L"\\" + type + L"\\";
@@ -146,7 +137,7 @@ class RoundTrip : public ::testing::Test {
     }, std::chrono::seconds(60)));
     EXPECT_EQ(wintest::TreeListing(install_), before);
     EXPECT_FALSE(Exists(shortcut));
-    EXPECT_FALSE(Exists(ProgramsFolder() + L"\\" + kShortcutFolder));
+    EXPECT_FALSE(Exists(wintest::ShortcutFolderPath()));
   }
 
   void SetUp() override {
@@ -181,7 +172,7 @@ TEST_F(LongProfileTest, ShortcutIsMadeAndRemoved) {
   ScopedProgramsFolder redirected(programs);
   ASSERT_TRUE(redirected.IsSet());
   ASSERT_EQ(ProgramsFolder(), programs);
-  ASSERT_GT(Sjis(programs + L"\\" + kShortcutFolder + L"\\" + kShortcutName).size(), 160u);
+  ASSERT_GT(Sjis(wintest::ShortcutPath()).size(), 160u);
   InstallAndRemove(L"AB", L"CD-01", {L"AB-CD-01.orv", L"dat\\face.hp2"});
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/win32/tests/host_standin.h"
+#include "platform/win32/tests/packages.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/shell_link.h"
 #include "platform/win32/tests/ui_driver.h"
@@ -127,13 +128,7 @@ std::wstring IniValue(const std::wstring& file, const wchar_t* section, const wc
   return value;
 }
 
-/// The Start-menu shortcut the installer makes, by its UTF-16 path.
-std::wstring ShortcutPath() {
-  wchar_t programs[MAX_PATH] = {};
-  SHGetSpecialFolderPathW(nullptr, programs, CSIDL_PROGRAMS, FALSE);
-  return std::wstring(programs) + L"\\" + Wide(u8"オルベラデスク") + L"\\" +
-         Wide(u8"オルベラキャラクタアンインストール.lnk");
-}
+using wintest::ShortcutPath;
 
 // --- The fixture ------------------------------------------------------------------
 

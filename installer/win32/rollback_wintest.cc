@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/tests/packages.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/ui_driver.h"
 #include "platform/win32/windows_support.h"
@@ -31,12 +32,7 @@ constexpr char kAppNameUtf8[] = "テストキャラ";
 
 std::wstring InstallExe() { return ui::BuildPath(ORVELA_INSTALL_EXE); }
 
-std::wstring ShortcutPath() {
-  wchar_t programs[MAX_PATH] = {};
-  SHGetSpecialFolderPathW(nullptr, programs, CSIDL_PROGRAMS, FALSE);
-  return std::wstring(programs) + L"\\" + Wide(u8"オルベラデスク") + L"\\" +
-         Wide(u8"オルベラキャラクタアンインストール.lnk");
-}
+using wintest::ShortcutPath;
 
 /// One entry of a tree as the system reports it: attributes, creation and
 /// last-write times, and a file's contents. A folder's own times change with

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/win32/tests/packages.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/ui_driver.h"
 #include "platform/win32/windows_support.h"
@@ -75,15 +76,8 @@ GTEST_TEST(InstallScreenshots, Walkthrough) {
   wintest::WriteFileWide(src + L"setup.ini", setup);
   CreateDirectoryW(L"C:\\OrvelaDesk", nullptr);
   CopyFileW(ui::BuildPath(ORVELA_DROPFIG_1_9).c_str(), (src + L"pre\\dropfig.ex_").c_str(), FALSE);
-  orvpack::BuildRequest request;
-  request.stub = FromWide(ui::BuildPath(ORVELA_INSTALL_EXE), kShiftJis);
-  request.files = FromWide(src + L"files", kShiftJis);
-  request.setup = FromWide(src + L"setup.ini", kShiftJis);
-  request.pre = {FromWide(src + L"pre\\dropfig.ex_", kShiftJis),
-                 FromWide(src + L"pre\\license.txt", kShiftJis)};
-  request.output = dir.Path("sample-setup.exe");
-  orvpack::Findings findings;
-  ASSERT_TRUE(orvpack::BuildPackage(request, findings));
+  ASSERT_TRUE(wintest::BuildPackageFrom(src, {L"pre\\dropfig.ex_", L"pre\\license.txt"},
+                                        dir.WidePath(L"sample-setup.exe")));
 
   ui::Process install = ui::Process::Start(dir.WidePath(L"sample-setup.exe"), {});
   ASSERT_TRUE(install.Started());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/tests/host_standin.h"
+#include "platform/win32/tests/packages.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/text_fit.h"
 #include "platform/win32/tests/ui_driver.h"
@@ -30,12 +31,7 @@ constexpr int kAgree = 101, kLicenceText = 102, kFolderOk = 102;
 // carry it, the licence dialog and the progress window have it as caption.
 constexpr char8_t kAppName[] = u8"にじいろの子サンプルキャラクタ・はるなつ";
 
-std::wstring ShortcutPath() {
-  wchar_t programs[MAX_PATH] = {};
-  SHGetSpecialFolderPathW(nullptr, programs, CSIDL_PROGRAMS, FALSE);
-  return std::wstring(programs) + L"\\" + Wide(u8"オルベラデスク") + L"\\" +
-         Wide(u8"オルベラキャラクタアンインストール.lnk");
-}
+using wintest::ShortcutPath;
 
 class InstallTextFit : public ::testing::Test {
  protected:
@@ -69,15 +65,8 @@ class InstallTextFit : public ::testing::Test {
             "Version=1\r\n[LICENSEAGREE]\r\nText=license.txt\r\n[preextractlist]\r\n"
             "item0=$preextractdir$\\dropfig.ex_\r\nitem1=$preextractdir$\\license.txt\r\n");
     ASSERT_TRUE(CopyFileW(ui::BuildPath(ORVELA_DROPFIG).c_str(), (src + L"pre\\dropfig.ex_").c_str(), FALSE));
-    orvpack::BuildRequest request;
-    request.stub = FromWide(ui::BuildPath(ORVELA_INSTALL_EXE), kShiftJis);
-    request.files = FromWide(src + L"files", kShiftJis);
-    request.setup = FromWide(src + L"setup.ini", kShiftJis);
-    request.pre = {FromWide(src + L"pre\\dropfig.ex_", kShiftJis),
-                   FromWide(src + L"pre\\license.txt", kShiftJis)};
-    request.output = dir_.Path("setup.exe");
-    orvpack::Findings findings;
-    ASSERT_TRUE(orvpack::BuildPackage(request, findings));
+    ASSERT_TRUE(wintest::BuildPackageFrom(src, {L"pre\\dropfig.ex_", L"pre\\license.txt"},
+                                          dir_.WidePath(L"setup.exe")));
   }
 
   /// Checks a dialog made from template `id`, measured in its twin's font.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/tests/host_standin.h"
+#include "platform/win32/tests/packages.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/ui_driver.h"
 #include "platform/win32/windows_support.h"
@@ -329,14 +330,8 @@ TEST_F(DropfigTest, InstallThenRemoveLeavesTheInstallFolderAsBefore) {
       "[preextractlist]\r\nitem0=$preextractdir$\\dropfig.ex_\r\n";
   ASSERT_TRUE(wintest::WriteFileWide(src + L"setup.ini", setup));
   ASSERT_TRUE(CopyFileW(DropfigPath().c_str(), (src + L"pre\\dropfig.ex_").c_str(), FALSE));
-  orvpack::BuildRequest request;
-  request.stub = FromWide(ui::BuildPath(ORVELA_INSTALL_EXE), kShiftJis);
-  request.files = FromWide(src + L"files", kShiftJis);
-  request.setup = FromWide(src + L"setup.ini", kShiftJis);
-  request.pre = {FromWide(src + L"pre\\dropfig.ex_", kShiftJis)};
-  request.output = FromWide(scratch_.WidePath(L"roundtrip-setup.exe"), kShiftJis);
-  orvpack::Findings findings;
-  ASSERT_TRUE(orvpack::BuildPackage(request, findings));
+  ASSERT_TRUE(wintest::BuildPackageFrom(src, {L"pre\\dropfig.ex_"},
+                                        scratch_.WidePath(L"roundtrip-setup.exe")));
 
   auto run = [&](const std::wstring& program, const std::vector<std::wstring>& arguments) {
     ui::Process p = ui::Process::Start(program, arguments, scratch_.WidePath());
@@ -346,7 +341,7 @@ TEST_F(DropfigTest, InstallThenRemoveLeavesTheInstallFolderAsBefore) {
   ASSERT_EQ(run(scratch_.WidePath(L"roundtrip-setup.exe"), {L"-s"}), 0);
   ASSERT_TRUE(Exists(install + L"RT\\CH\\uinstall.ini"));
   ASSERT_TRUE(Exists(install + L"dropfig.exe"));
-  const std::wstring shortcut = ProgramsFolder() + L"\\" + kShortcutFolder + L"\\" + kShortcutName;
+  const std::wstring shortcut = wintest::ShortcutPath();
   EXPECT_TRUE(Exists(shortcut));
 
   ASSERT_EQ(run(install + L"dropfig.exe", {L"-s", L"RT-CH"}), 0);
