@@ -1,8 +1,8 @@
-// The version resource of a PE image, read by hand:
-//   DOS header -> e_lfanew -> "PE\0\0", COFF header, optional header (PE32 or
-//   PE32+) with the resource directory's address (data directory 2), section
-//   table (to turn addresses into file offsets) -> resource tree: type 16
-//   (RT_VERSION), first name, first language -> the VS_VERSIONINFO block.
+// The version resource of a PE image, read by hand: the image's headers
+// (czarchive/peimage.h) give the resource directory's address (data
+// directory 2) and the section table (to turn addresses into file offsets)
+// -> resource tree: type 16 (RT_VERSION), first name, first language -> the
+// VS_VERSIONINFO block.
 // The block is a tree of nodes: wLength, wValueLength, wType, a UTF-16 key,
 // padding to 4 bytes, the value, padding, the children. The translation
 // table is the value of \VarFileInfo\Translation; the string is the value of
@@ -15,14 +15,14 @@
 #include <memory>
 #include <optional>
 
+#include "czarchive/peimage.h"
 #include "myutils/MyUtils.h"
 #include "platform/platform.h"
 
 namespace installer {
 namespace {
 
-/// Reads n bytes at an offset of the image; false when they are not all there.
-using ReadAt = std::function<bool(uint64_t offset, size_t n, std::string& out)>;
+using ReadAt = czarchive::ImageReadAt;
 
 /// The version block may not be larger than this (a real one is a few KB).
 constexpr uint32_t kMaxVersionBlock = 1u << 20;
@@ -46,32 +46,15 @@ class ImageReader {
 
   /// The version block's bytes; nullopt when there is none.
   std::optional<std::string> VersionBlock() {
-    std::string b;
-    if (!read_(0, 64, b) || b[0] != 'M' || b[1] != 'Z') return std::nullopt;
-    const uint32_t pe = U32(b, 0x3C);
-    if (!read_(pe, 24, b) || b.compare(0, 4, std::string_view("PE\0\0", 4)) != 0)
-      return std::nullopt;
-    const uint16_t sections = U16(b, 6);
+    const std::optional<czarchive::PeHeaders> headers = czarchive::ReadPeHeaders(read_);
+    if (!headers || headers->directories.size() < 3) return std::nullopt;
+    const uint16_t sections = headers->section_count;
     if (sections > 96) return std::nullopt;  // the loader's own limit
-    const uint16_t optional_size = U16(b, 20);
-    const uint64_t optional_at = pe + 24;
-    std::string opt;
-    if (optional_size < 2 || !read_(optional_at, optional_size, opt)) return std::nullopt;
-    const uint16_t magic = U16(opt, 0);
-    size_t count_at, dirs_at;
-    if (magic == 0x10B) {
-      count_at = 92, dirs_at = 96;
-    } else if (magic == 0x20B) {
-      count_at = 108, dirs_at = 112;
-    } else {
-      return std::nullopt;
-    }
-    if (opt.size() < dirs_at + 3 * 8 || U32(opt, count_at) < 3) return std::nullopt;
-    const uint32_t rsrc_rva = U32(opt, dirs_at + 2 * 8);
+    const uint32_t rsrc_rva = headers->directories[2].address;
     if (rsrc_rva == 0) return std::nullopt;
 
     std::string table;
-    if (!read_(optional_at + optional_size, size_t{sections} * 40, table)) return std::nullopt;
+    if (!read_(headers->section_table, size_t{sections} * 40, table)) return std::nullopt;
     for (uint16_t i = 0; i < sections; ++i) {
       const size_t at = size_t{i} * 40;
       sections_.push_back({U32(table, at + 12), U32(table, at + 8), U32(table, at + 16),

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "czarchive/peimage.h"
 #include "platform/platform.h"
 
 namespace orvpack {
@@ -14,7 +15,7 @@ constexpr uint64_t kEndRecordSize = 22;
 /// How far back from the end of the file the installer's ZIP library looks
 /// for the end record.
 constexpr uint64_t kEndSearchReach = 0xFFFF;
-constexpr int kSecurityDirectory = 4;
+constexpr size_t kSecurityDirectory = 4;
 constexpr uint16_t kCertificateRevision2 = 0x0200;
 constexpr uint16_t kCertificatePkcsSignedData = 0x0002;
 /// A certificate table starts on an 8-byte boundary; signing tools pad the
@@ -33,32 +34,16 @@ bool ReadAt(platform::File& file, uint64_t at, unsigned char* out, size_t n) {
 
 /// The security directory's file offset and size; {0, 0} when the file is no
 /// PE program or has none.
-std::pair<uint64_t, uint64_t> SecurityDirectory(platform::File& file, uint64_t size) {
-  unsigned char dos[64];
-  if (size < sizeof dos || !ReadAt(file, 0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z')
-    return {0, 0};
-  const uint64_t pe = LittleEndian(dos + 0x3C, 4);
-  // Signature, file header (20 bytes), optional header up to its directories.
-  unsigned char head[4 + 20 + 112];
-  if (pe > size || size - pe < 4 + 20 + 2 || !ReadAt(file, pe, head, std::min<uint64_t>(sizeof head, size - pe)))
-    return {0, 0};
-  if (LittleEndian(head, 4) != 0x00004550) return {0, 0};  // "PE\0\0"
-  const uint64_t optional_size = LittleEndian(head + 4 + 16, 2);
-  const unsigned char* optional = head + 24;
-  uint64_t count_at, directories_at;
-  switch (LittleEndian(optional, 2)) {
-    case 0x10b: count_at = 92, directories_at = 96; break;    // PE32
-    case 0x20b: count_at = 108, directories_at = 112; break;  // PE32+
-    default: return {0, 0};
-  }
-  if (optional_size < directories_at || size - pe < 24 + directories_at) return {0, 0};
-  const uint64_t count = LittleEndian(optional + count_at, 4);
-  const uint64_t entry = directories_at + 8 * kSecurityDirectory;
-  if (count <= kSecurityDirectory || optional_size < entry + 8) return {0, 0};
-  unsigned char directory[8];
-  if (!ReadAt(file, pe + 24 + entry, directory, sizeof directory)) return {0, 0};
+std::pair<uint64_t, uint64_t> SecurityDirectory(platform::File& file) {
+  const std::optional<czarchive::PeHeaders> headers =
+      czarchive::ReadPeHeaders([&file](uint64_t at, size_t n, std::string& out) {
+        out.assign(n, '\0');
+        return ReadAt(file, at, reinterpret_cast<unsigned char*>(out.data()), n);
+      });
+  if (!headers || headers->directories.size() <= kSecurityDirectory) return {0, 0};
   // The security directory alone holds a file offset, not an address.
-  return {LittleEndian(directory, 4), LittleEndian(directory + 4, 4)};
+  const czarchive::PeDataDirectory& security = headers->directories[kSecurityDirectory];
+  return {security.address, security.size};
 }
 
 }  // namespace
@@ -74,7 +59,7 @@ std::optional<PackageTail> ReadPackageTail(std::string_view path) {
 
   // Where the archive's bytes end: before the signature, if there is one.
   uint64_t data_end = tail.file_size;
-  auto [offset, length] = SecurityDirectory(*file, tail.file_size);
+  auto [offset, length] = SecurityDirectory(*file);
   if (length != 0) {
     unsigned char header[8];
     const bool valid = length >= sizeof header && offset <= tail.file_size &&
