@@ -79,7 +79,8 @@ class DropfigTest : public ::testing::Test {
     dropfig_ = ui::Process::Start(host_ + L"dropfig.exe", arguments,
                                   directory.empty() ? host_ : directory);
     if (!dropfig_.Started()) return nullptr;
-    return ui::WaitForWindow(ui::DialogOf(dropfig_.Id(), kCaption));
+    list_dialog_ = ui::WaitForWindow(ui::DialogOf(dropfig_.Id(), kCaption));
+    return list_dialog_;
   }
   static std::vector<std::wstring> Items(HWND dialog) {
     return ui::ListBoxItems(GetDlgItem(dialog, kList));
@@ -87,8 +88,9 @@ class DropfigTest : public ::testing::Test {
   static void Select(HWND dialog, int index) {
     SendMessageW(GetDlgItem(dialog, kList), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   }
-  /// Waits for a message box of the uninstaller, checks its text, and
-  /// presses OK.
+  /// Waits for a message box of the uninstaller, checks its text, presses
+  /// OK, and waits until the list dialog is idle again: a removal goes on
+  /// after an error box closes.
   void Answer(const std::wstring& caption, const std::wstring& text_part) {
     HWND box = ui::WaitForWindow(ui::MessageBoxOf(dropfig_.Id(), caption));
     ASSERT_NE(box, nullptr) << ui::Utf8(text_part);
@@ -96,10 +98,12 @@ class DropfigTest : public ::testing::Test {
         << ui::Utf8(ui::MessageText(box));
     ui::Press(box, IDOK);
     ASSERT_TRUE(ui::WaitForWindowGone(box));
+    if (list_dialog_ != nullptr) ASSERT_TRUE(ui::WaitForIdle(list_dialog_));
   }
 
   wintest::ScratchDir scratch_;
   std::wstring host_;
+  HWND list_dialog_ = nullptr;
   ui::Process dropfig_, second_;
 };
 

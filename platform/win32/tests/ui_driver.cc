@@ -210,6 +210,13 @@ bool WaitForWindowGone(HWND window, milliseconds limit) {
   return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, limit);
 }
 
+bool WaitForIdle(HWND window, milliseconds limit) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL,
+                             static_cast<UINT>(limit.count()), &ignored) != 0 ||
+         !IsWindow(window);
+}
+
 namespace {
 
 BOOL CALLBACK AllButtonsAndStatics(HWND child, LPARAM data) {

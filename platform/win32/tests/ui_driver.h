@@ -97,6 +97,11 @@ HWND FindWindowOf(const WindowQuery& query);
 HWND WaitForWindow(const WindowQuery& query, milliseconds limit = kWait);
 /// Polls until `window` no longer exists (or is hidden, with visible_only).
 bool WaitForWindowGone(HWND window, milliseconds limit = kWait);
+/// Waits until the thread of `window` reads its messages again: whatever
+/// work it was doing when asked (say, after a message box closed) is done.
+/// False when it did not within the limit; true at once for a window that
+/// is gone.
+bool WaitForIdle(HWND window, milliseconds limit = kWait);
 
 /// A message box: a #32770 window holding the static text 0xFFFF and no
 /// control but buttons and statics.
