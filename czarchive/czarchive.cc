@@ -74,6 +74,21 @@ TEntryTime EntryTimeOf(const tm_unz& date) {
   return {date.tm_year, date.tm_mon, date.tm_mday, date.tm_hour, date.tm_min, date.tm_sec};
 }
 
+/// The time a file gets for an entry's local time; none when it does not
+/// convert. A stored month of 0 gives Month 0xFFFFFFFF, so month 0 here,
+/// which the conversion refuses: the file then keeps its times.
+std::optional<platform::FileTime> UtcOf(const TEntryTime& time) {
+  platform::SystemTime local;
+  local.year = static_cast<int>(time.Year);
+  local.month = static_cast<int>(time.Month + 1);
+  local.day = static_cast<int>(time.Day);
+  local.hour = static_cast<int>(time.Hour);
+  local.minute = static_cast<int>(time.Minute);
+  local.second = static_cast<int>(time.Second);
+  local.milliseconds = 0;
+  return platform::Current().system->LocalToUtc(local);
+}
+
 }  // namespace
 
 TZlibArchiver::TZlibArchiver(std::string_view archive_path) : ArchivePath(archive_path) {}
@@ -213,6 +228,28 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
   bool skip = EndsWithSlash(out_path, static_cast<int>(out_path.size())) ||
               (ConfirmOverwrite && FileExistsAt(out_path) &&
                AskUser(czarchive::texts::kConfirmOverwrite, platform::kMbYesNo) == platform::kIdNo);
+  if (!skip && KeepFilesInPlace) {
+    switch (CompareWithFile(EntryTimeOf(info.tmu_date), info.uncompressed_size, out_path,
+                            buffer.get(), kWorkBufferSize)) {
+      case InPlace::kNo:
+        break;
+      case InPlace::kNoEntryRead:
+        // The entry is written from its start: open it again.
+        unzCloseCurrentFile(zip);
+        err = unzOpenCurrentFile(zip);
+        if (err != UNZ_OK) {
+          ShowError(Message(czarchive::texts::kEntryOpenFailed, out_path));
+          return err;
+        }
+        break;
+      case InPlace::kYes:
+        skip = true;  // the CRC is still checked below
+        break;
+      case InPlace::kEntryUnreadable:
+        ShowError(Message(czarchive::texts::kReadFailed, out_path));
+        return kFailed;
+    }
+  }
   if (!skip) {
     platform::FileSystem& fs = *platform::Current().fs;
     if (watcher_ && !watcher_->BeforeFile(out_path)) {
@@ -312,17 +349,41 @@ void TZlibArchiver::ApplyEntryTime(std::string_view path, const TEntryTime& time
 void TZlibArchiver::SetEntryTime(platform::File& file, const TEntryTime& time) {
   platform::FileTime last_access;
   bool have_access = file.GetTimes(nullptr, &last_access, nullptr);
-  // A stored month of 0 gives Month 0xFFFFFFFF, so month 0 here, which the
-  // conversion refuses: the file then keeps its times.
-  platform::SystemTime local;
-  local.year = static_cast<int>(time.Year);
-  local.month = static_cast<int>(time.Month + 1);
-  local.day = static_cast<int>(time.Day);
-  local.hour = static_cast<int>(time.Hour);
-  local.minute = static_cast<int>(time.Minute);
-  local.second = static_cast<int>(time.Second);
-  local.milliseconds = 0;
-  std::optional<platform::FileTime> utc = platform::Current().system->LocalToUtc(local);
+  std::optional<platform::FileTime> utc = UtcOf(time);
   if (!utc) return;
   file.SetTimes(&*utc, have_access ? &last_access : nullptr, &*utc);
+}
+
+TZlibArchiver::InPlace TZlibArchiver::CompareWithFile(const TEntryTime& time, uint64_t size,
+                                                      std::string_view path, char* entry_buffer,
+                                                      size_t buffer_size) {
+  platform::FileSystem& fs = *platform::Current().fs;
+  // What a written file has: no attribute but the archive bit (which an
+  // unchanged file may lack; it marks files changed since a backup). Read-
+  // only, hidden and system files, folders and links are written anew.
+  const std::optional<uint32_t> attributes = fs.Attributes(path);
+  if (!attributes || (*attributes != platform::kAttrArchive && *attributes != platform::kAttrNormal))
+    return InPlace::kNo;
+  std::unique_ptr<platform::File> file = fs.Open(path, platform::OpenMode::ReadShared);
+  if (!file || file->Size() != static_cast<int64_t>(size)) return InPlace::kNo;
+  const std::optional<platform::FileTime> utc = UtcOf(time);
+  platform::FileTime last_write;
+  if (!utc || !file->GetTimes(nullptr, nullptr, &last_write) || !(last_write == *utc))
+    return InPlace::kNo;
+
+  if (!file_buffer_) file_buffer_.reset(new (std::nothrow) char[buffer_size]);
+  if (!file_buffer_) return InPlace::kNo;
+  unzFile zip = Zip(ZipHandle);
+  for (;;) {
+    const int got = unzReadCurrentFile(zip, entry_buffer, static_cast<unsigned>(buffer_size));
+    if (got < 0) return InPlace::kEntryUnreadable;
+    if (got == 0) return InPlace::kYes;
+    size_t have = 0;
+    while (have < static_cast<size_t>(got)) {
+      const int64_t read = file->Read(file_buffer_.get() + have, static_cast<size_t>(got) - have);
+      if (read <= 0) return InPlace::kNoEntryRead;
+      have += static_cast<size_t>(read);
+    }
+    if (std::memcmp(entry_buffer, file_buffer_.get(), have) != 0) return InPlace::kNoEntryRead;
+  }
 }

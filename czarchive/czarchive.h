@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,13 @@ class TZlibArchiver {
 
   void SetUseFolders(bool value);
   void SetConfirmOverwrite(bool value);
+  /// True: an entry whose file is already in place, as its extraction
+  /// would leave it, is left alone (not written again, and the watcher does
+  /// not hear of it). In place means: a file of plain attributes (only the
+  /// archive bit, or none), the entry's size and last-write time, and the
+  /// entry's contents byte for byte. The entry is still read whole and its
+  /// CRC checked, so a damaged entry fails as it would otherwise.
+  void SetKeepFilesInPlace(bool value) { KeepFilesInPlace = value; }
   /// The watcher of later extractions (not owned); null for none.
   void SetWatcher(TExtractWatcher* watcher) { watcher_ = watcher; }
 
@@ -96,6 +104,8 @@ class TZlibArchiver {
   bool UseFolders = true;
   /// True: the user is asked before an existing file is replaced.
   bool ConfirmOverwrite = false;
+  /// See SetKeepFilesInPlace.
+  bool KeepFilesInPlace = false;
   /// The library's handle of the open archive (an unzFile); null when closed.
   void* ZipHandle = nullptr;
   /// The number of entries of the open archive (set by OpenArchive).
@@ -130,8 +140,22 @@ class TZlibArchiver {
   /// ApplyEntryTime on a file already open for writing.
   static void SetEntryTime(platform::File& file, const TEntryTime& time);
 
+  /// How the file at a path compares with the current entry (opened).
+  enum class InPlace {
+    kNo,             // it differs; the entry was not read
+    kNoEntryRead,    // it differs; part of the entry was read
+    kYes,            // it is in place; the entry was read whole
+    kEntryUnreadable,
+  };
+  /// Compares the file at `path` with the current entry, which is open and
+  /// unread: attributes, size and last-write time first, then the contents.
+  InPlace CompareWithFile(const TEntryTime& time, uint64_t size, std::string_view path,
+                          char* entry_buffer, size_t buffer_size);
+
   TExtractWatcher* watcher_ = nullptr;
   // The destination and the entry folder found or made last.
   std::string known_dest_;
   std::string known_folder_;
+  // The file's side of a comparison (CompareWithFile), made when first used.
+  std::unique_ptr<char[]> file_buffer_;
 };

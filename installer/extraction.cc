@@ -51,6 +51,10 @@ bool ExtractCharacter(TInstallJournal* journal) {
   TZlibArchiver reader(o.ArchivePath);
   reader.SetConfirmOverwrite(o.ConfirmOverwrite);
   reader.SetUseFolders(o.UseFolders);
+  // A file an earlier install left exactly as this one would is not set
+  // aside and written again: a reinstall then costs little more than a
+  // check of the files.
+  reader.SetKeepFilesInPlace(true);
   reader.SetWatcher(journal);
   const std::string setup = o.WorkDir + texts::kSetupFileName;
   SelectProfile(setup, kSection);

@@ -32,6 +32,7 @@ enum class Status {
 inline constexpr uint32_t kAttrReadOnly = 0x01;
 inline constexpr uint32_t kAttrHidden = 0x02;
 inline constexpr uint32_t kAttrDirectory = 0x10;
+inline constexpr uint32_t kAttrArchive = 0x20;
 inline constexpr uint32_t kAttrNormal = 0x80;
 /// A symbolic link or junction (the entry itself, not what it points to).
 inline constexpr uint32_t kAttrReparsePoint = 0x400;
