@@ -116,6 +116,11 @@ bool TInstallJournal::DeleteJournal() {
   return !Fs().Attributes(journal_path_) || DeleteFileAny(journal_path_);
 }
 
+bool TInstallJournal::DeleteJournal(const std::string& journal) {
+  if (journal == journal_path_) return DeleteJournal();
+  return !Fs().Attributes(journal) || DeleteFileAny(journal);
+}
+
 bool TInstallJournal::InRoots(std::string_view path, bool root_itself) const {
   // No step up: a root's prefix must mean what it says.
   for (size_t at = path.find(".."); at != std::string_view::npos; at = path.find("..", at + 1)) {
@@ -254,10 +259,10 @@ TUndoCounts TInstallJournal::RollBack() {
   const Changes changes = std::move(changes_);
   changes_ = Changes();
   made_.clear();
-  return Undo(changes);
+  return Undo(changes, journal_path_);
 }
 
-TUndoCounts TInstallJournal::Undo(const Changes& changes) {
+TUndoCounts TInstallJournal::Undo(const Changes& changes, const std::string& journal) {
   TUndoCounts counts;
   // The copies first: a file that this run wrote twice is set aside as well
   // as listed as new, and goes with the new files below.
@@ -289,8 +294,8 @@ TUndoCounts TInstallJournal::Undo(const Changes& changes) {
   // Kept while something is left to undo; otherwise it goes before the
   // folders, the install folder itself perhaps among them.
   if (counts.failed == 0)
-    DeleteJournal();
-  else
+    DeleteJournal(journal);
+  else if (journal == journal_path_)
     CloseJournal();
   for (auto it = changes.made_folders.rbegin(); it != changes.made_folders.rend(); ++it) {
     std::optional<uint32_t> attributes = Fs().Attributes(*it);
@@ -305,7 +310,7 @@ TUndoCounts TInstallJournal::Undo(const Changes& changes) {
     });
     for (const std::string& name : files) {
       const std::string path = *it + "\\" + name;
-      if (path == journal_path_) continue;
+      if (path == journal_path_ || path == journal) continue;
       if (DeleteFileAny(path)) ++counts.removed_files;
     }
     if (RemoveDirAny(*it)) ++counts.removed_folders;
@@ -315,7 +320,25 @@ TUndoCounts TInstallJournal::Undo(const Changes& changes) {
 
 TUndoCounts TInstallJournal::RecoverEarlierRun() {
   if (install_dir_.empty()) return {};
-  std::optional<std::string> text = ReadWhole(journal_path_);
+  // Characters share install folders (and the uninstaller's and the Start
+  // menu's): another character's killed run may hold a name this run needs
+  // for its own copies, so every journal in the folder is undone.
+  platform::System& system = *platform::Current().system;
+  const std::string own = system.LowerAnsi(journal_path_);
+  std::vector<std::string> journals{journal_path_};
+  Fs().ListDirectory(StripTrailingSlash(install_dir_), [&](const platform::DirEntry& entry) {
+    if ((entry.attributes & platform::kAttrDirectory) != 0 || !entry.exact_name) return;
+    if (!EndsWith(entry.name, czarchive::kJournalSuffix)) return;
+    const std::string path = install_dir_ + entry.name;
+    if (system.LowerAnsi(path) != own) journals.push_back(path);
+  });
+  TUndoCounts counts;
+  for (const std::string& journal : journals) counts += RecoverJournal(journal);
+  return counts;
+}
+
+TUndoCounts TInstallJournal::RecoverJournal(const std::string& journal) {
+  std::optional<std::string> text = ReadWhole(journal);
   if (!text || !text->starts_with(kHeader)) return {};
 
   Changes changes;
@@ -371,10 +394,10 @@ TUndoCounts TInstallJournal::RecoverEarlierRun() {
           ++counts.removed_files;
       });
     }
-    DeleteJournal();
+    DeleteJournal(journal);
     return counts;
   }
-  return Undo(changes);
+  return Undo(changes, journal);
 }
 
 }  // namespace installer

@@ -32,6 +32,13 @@ struct TUndoCounts {
   int removed_folders = 0;  // folders of the undone run removed
   int failed = 0;           // changes that could not be undone (left for the next run)
   bool Any() const { return restored + removed_files + removed_folders + failed > 0; }
+  TUndoCounts& operator+=(const TUndoCounts& other) {
+    restored += other.restored;
+    removed_files += other.removed_files;
+    removed_folders += other.removed_folders;
+    failed += other.failed;
+    return *this;
+  }
 };
 
 /// The journal's name for a character: "<Vendor>-<Type>.$orvela-run$", or
@@ -51,9 +58,10 @@ class TInstallJournal : public TExtractWatcher {
   TInstallJournal(const TInstallJournal&) = delete;
   TInstallJournal& operator=(const TInstallJournal&) = delete;
 
-  /// Undoes what a killed earlier run into the same folder left, when its
-  /// journal is there: set-aside copies are renamed back, its files and
-  /// folders removed. The journal goes once everything was undone.
+  /// Undoes what killed earlier runs into the same folder left, by the
+  /// journals there (this character's and any other's): set-aside copies are
+  /// renamed back, their files and folders removed. A journal goes once
+  /// everything it names was undone.
   TUndoCounts RecoverEarlierRun();
 
   // The extraction run's changes (TExtractWatcher).
@@ -97,8 +105,13 @@ class TInstallJournal : public TExtractWatcher {
   /// True when `path` lies below one of the roots, or is one when
   /// `root_itself` is set.
   bool InRoots(std::string_view path, bool root_itself) const;
-  /// Renames back, deletes and removes what `changes` lists.
-  TUndoCounts Undo(const Changes& changes);
+  /// Undoes the run of the journal at `path` (this run's or another's).
+  TUndoCounts RecoverJournal(const std::string& path);
+  /// Renames back, deletes and removes what `changes` lists; then deletes
+  /// the journal at `journal` unless something could not be undone.
+  TUndoCounts Undo(const Changes& changes, const std::string& journal);
+  /// Deletes the journal at `journal`, this run's own or another's.
+  bool DeleteJournal(const std::string& journal);
 
   std::string install_dir_;  // with a trailing backslash; empty: disabled
   std::string journal_path_;

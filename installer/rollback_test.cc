@@ -244,6 +244,33 @@ TEST_F(ReinstallTest, AJournalLeftByAKilledRunIsUndoneBeforeTheNextInstall) {
                            texts::kRemovedFolders + ": 1)"));
 }
 
+TEST_F(ReinstallTest, AnotherCharactersKilledRunInTheSameFolderIsUndoneToo) {
+  InstallVersion1();
+  const std::map<std::string, std::string> before = World();
+  // Character EF-GH, killed while installing into the same folder: it had
+  // set the shared uninstaller aside and written its own, and made its
+  // character folder.
+  const std::string host = scratch.Path("host");
+  ASSERT_EQ(platform::Current().fs->Rename(host + "\\dropfig.exe",
+                                           host + "\\dropfig.exe" + czarchive::kSetAsideSuffix),
+            platform::Status::Ok);
+  scratch.Write("host/dropfig.exe", "MZ-uninstaller-partial");
+  scratch.Write("host/EF/GH/dat/face.hp2", "face");
+  scratch.Write("host/" + JournalFileName("EF", "GH"),
+                "orvela install journal\r\nfolder " + host + "\\EF\r\nfolder " + host +
+                    "\\EF\\GH\r\nfolder " + host + "\\EF\\GH\\dat\r\naside " + host +
+                    "\r\n");
+  PackageContents v2 = Version(2);
+  for (ZipEntry& e : v2.files)
+    if (e.name == kFirst) e.crc = 1;
+  UsePackage(v2);
+  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(World(), before);
+  EXPECT_TRUE(front.Called(std::string("Note ") + texts::kRecovered + " (" +
+                           texts::kRestoredFiles + ": 1, " + texts::kRemovedFiles + ": 1, " +
+                           texts::kRemovedFolders + ": 3)"));
+}
+
 TEST_F(ReinstallTest, AJournalNamesNothingOutsideTheInstallFolders) {
   InstallVersion1();
   scratch.Write("elsewhere/keep.txt", "mine");
