@@ -12,8 +12,12 @@
 # (the same package as bench/install-bench.sh).
 #
 #   reinstall `install.exe -s package.zip` once more over the same character
-#             (installed untimed just before): every file replaced, each one
-#             set aside first and its copy deleted at the end
+#             (installed untimed just before): every file already in place,
+#             so each one is compared and none is written
+#   update    `install.exe -s package.zip` over the same character installed
+#             untimed from another package of the same names (seed 3): every
+#             file replaced, each one set aside first and its copy deleted at
+#             the end (reported, no goal)
 #   base      with BASE_INSTALL (the install.exe of an earlier commit, built
 #             by the caller, for example in a second worktree): that build's
 #             first install, the same way as `install`
@@ -62,22 +66,26 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$wine" "$BENCH_ORVPACK" generate --count "$BENCH_FILES" --max-size 4096 --seed 2 \
       -o package.zip >/dev/null 2>&1
   ls -l package.zip | awk "{printf \"    %s  %d bytes\\n\", \$NF, \$5}"
+  "$wine" "$BENCH_ORVPACK" generate --count "$BENCH_FILES" --max-size 4096 --seed 3 \
+      -o earlier.zip >/dev/null 2>&1
 
   # The package by its Windows name (the Z: drive is the root).
   package_win="Z:${BENCH_WORK//\//\\}\\package.zip"
+  earlier_win="Z:${BENCH_WORK//\//\\}\\earlier.zip"
 
   # One run of tool $1; prints its wall time in milliseconds.
   run() {
     rm -rf out && mkdir out
     local start end status=0
     case $1 in
-      install|base|reinstall|base-reinstall)
+      install|base|reinstall|base-reinstall|update)
         case $1 in
           base*) cp "$BENCH_BASE" out/install.exe ;;
           *) cp "$BENCH_INSTALL" out/install.exe ;;
         esac
         # The character installed already, untimed.
         if [ "${1#base-}" = reinstall ]; then "$wine" out/install.exe -s "$package_win" >/dev/null 2>&1 || status=$?; fi
+        if [ "$1" = update ]; then "$wine" out/install.exe -s "$earlier_win" >/dev/null 2>&1 || status=$?; fi
         start=$(date +%s%N)
         "$wine" out/install.exe -s "$package_win" >/dev/null 2>&1 || status=$?
         ;;
@@ -132,6 +140,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   fi
   if has base && has base-reinstall; then
     echo "    base: reinstall / install  $(ratio "${ms[base-reinstall]}" "${ms[base]}")"
+  fi
+  if has install && has update; then
+    echo "    update / install           $(ratio "${ms[update]}" "${ms[install]}")"
   fi
   if has reinstall && has base-reinstall; then
     echo "    reinstall / base reinstall $(ratio "${ms[reinstall]}" "${ms[base-reinstall]}")"

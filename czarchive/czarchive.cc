@@ -110,8 +110,8 @@ uint32_t TZlibArchiver::OpenArchive() {
 bool TZlibArchiver::OpenAndCheck(uint32_t* entry_count, Lookup* lookup) {
   CloseZip();  // a second open must not lose the first handle
   // Folders seen by an earlier run may have gone since.
-  known_dest_.clear();
-  known_folder_.clear();
+  known_dest_ = {};
+  known_folder_ = {};
   ZipHandle = czarchive::OpenZip(ArchivePath.c_str());
   if (!ZipHandle) {
     ShowError(Message(czarchive::texts::kOpenFailed, ArchivePath));
@@ -210,9 +210,11 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
   // A folder that cannot be made shows up below as a file that cannot be
   // created, with the path that failed.
   EnsureFolder(dest_dir, known_dest_);
+  bool folder_made = known_dest_.made;
   if (UseFolders && !folder_part.empty()) {
     out_path += folder_part;
     EnsureFolder(out_path, known_folder_);
+    folder_made = known_folder_.made;
     out_path += '\\';
   }
   out_path += FileNameOf(name);
@@ -228,7 +230,8 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
   bool skip = EndsWithSlash(out_path, static_cast<int>(out_path.size())) ||
               (ConfirmOverwrite && FileExistsAt(out_path) &&
                AskUser(czarchive::texts::kConfirmOverwrite, platform::kMbYesNo) == platform::kIdNo);
-  if (!skip && KeepFilesInPlace) {
+  // In a folder this run made, no earlier file can be in place.
+  if (!skip && KeepFilesInPlace && !folder_made) {
     switch (CompareWithFile(EntryTimeOf(info.tmu_date), info.uncompressed_size, out_path,
                             buffer.get(), kWorkBufferSize)) {
       case InPlace::kNo:
@@ -309,11 +312,12 @@ int TZlibArchiver::ExtractNext(std::string& entry_name, std::string_view dest_di
 
 bool TZlibArchiver::CloseArchive() { return CloseZip(); }
 
-void TZlibArchiver::EnsureFolder(std::string_view folder, std::string& known) {
-  if (folder == known) return;
-  known.clear();
-  if (IsDirectory(folder) || (watcher_ ? watcher_->MakeFolders(folder) : MakeDirTree(folder)))
-    known = folder;
+void TZlibArchiver::EnsureFolder(std::string_view folder, KnownFolder& known) {
+  if (folder == known.path) return;
+  known = {};
+  known.made = !IsDirectory(folder);
+  if (!known.made || (watcher_ ? watcher_->MakeFolders(folder) : MakeDirTree(folder)))
+    known.path = folder;
 }
 
 bool TZlibArchiver::CloseZip() {

@@ -133,10 +133,15 @@ class TZlibArchiver {
   bool CheckAllEntries(uint64_t count, Lookup* lookup);
   /// Closes ZipHandle if it is open; the library's result, or false.
   bool CloseZip();
+  /// A folder an entry goes into, as a run last found it.
+  struct KnownFolder {
+    std::string path;
+    bool made = false;  // this run made it: any file in it is the run's own
+  };
   /// Makes sure a folder exists (creating it with its parents), remembering
   /// it in `known` so that a run does not look at the same folder for every
   /// entry. A folder that cannot be made is not remembered.
-  void EnsureFolder(std::string_view folder, std::string& known);
+  void EnsureFolder(std::string_view folder, KnownFolder& known);
   /// ApplyEntryTime on a file already open for writing.
   static void SetEntryTime(platform::File& file, const TEntryTime& time);
 
@@ -154,8 +159,8 @@ class TZlibArchiver {
 
   TExtractWatcher* watcher_ = nullptr;
   // The destination and the entry folder found or made last.
-  std::string known_dest_;
-  std::string known_folder_;
+  KnownFolder known_dest_;
+  KnownFolder known_folder_;
   // The file's side of a comparison (CompareWithFile), made when first used.
   std::unique_ptr<char[]> file_buffer_;
 };
