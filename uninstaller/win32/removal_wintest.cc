@@ -108,4 +108,29 @@ TEST_F(DropfigContainmentTest, LongPathsAreRemovedAndAFolderOfThePersonsKeepsIts
   EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
 }
 
+TEST_F(DropfigContainmentTest, WhatAKilledInstallSetAsideIsNotTheCharacters) {
+  // A reinstall killed partway: copies of the earlier files beside the new
+  // ones, a copy of the record, and the run's journal in the Host folder.
+  const std::wstring dat = character_ + L"dat\\";
+  const std::wstring aside = L".$orvela-old$";
+  for (const wchar_t* name : {L"face.hp2", L"save.exa"}) {
+    ASSERT_TRUE(wintest::WriteFileWide(dat + name, "new"));
+    ASSERT_TRUE(wintest::WriteFileWide(dat + name + aside, "old"));
+  }
+  WriteRecord({"AB\\CD-01\\dat\\face.hp2"});
+  ASSERT_TRUE(wintest::WriteFileWide(character_ + L"uinstall.ini" + aside, "old record"));
+  ASSERT_TRUE(wintest::WriteFileWide(host_ + L"AB-CD-01.$orvela-run$", "journal"));
+
+  ASSERT_EQ(RemoveSilently(), 0);
+  EXPECT_FALSE(Exists(dat + L"face.hp2"));
+  EXPECT_FALSE(Exists(dat + L"save.exa"));
+  EXPECT_FALSE(Exists(character_ + L"uinstall.ini"));
+  // The copies are the only ones of the earlier version: the next install
+  // puts them back. The folders holding them stay.
+  EXPECT_EQ(wintest::ReadFileWide(dat + L"face.hp2" + aside), "old");
+  EXPECT_EQ(wintest::ReadFileWide(dat + L"save.exa" + aside), "old");
+  EXPECT_EQ(wintest::ReadFileWide(character_ + L"uinstall.ini" + aside), "old record");
+  EXPECT_EQ(wintest::ReadFileWide(host_ + L"AB-CD-01.$orvela-run$"), "journal");
+}
+
 }  // namespace
