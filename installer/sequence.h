@@ -16,7 +16,8 @@ namespace installer {
 /// A first argument equal to "-s" after lower-casing makes a silent run on
 /// the installer's own archive; "-s <archive>" a silent run in archive mode
 /// on that archive. A silent run asks nothing and shows no window: every
-/// message goes to standard error and to the log (see silent.h).
+/// message goes to standard error and to the log (TSilentUserInterface,
+/// myutils/silentui.h).
 int InstallerMain();
 
 /// True when the character already has both its .orv file and an uninstall
