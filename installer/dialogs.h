@@ -41,6 +41,10 @@ inline constexpr int kIdAgree = 101, kIdLicenceText = 102, kIdDisagree = 103;
 inline constexpr int kIdBrowse = 106, kIdFolderOk = 102, kIdFolderCancel = 103,
                      kIdFolderEdit = 1004;
 inline constexpr int kIdProgressBar = 150;
+/// The most bytes of the folder field the folder dialog takes (what a
+/// 261-byte buffer read with a count of 260 holds); a longer text is cut
+/// before it, never inside a double-byte character (CutToBytes).
+inline constexpr size_t kMaxFolderText = 259;
 /// The EN_VSCROLL notification.
 inline constexpr uint16_t kEnVScroll = 0x0602;
 

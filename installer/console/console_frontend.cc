@@ -65,7 +65,7 @@ class ConsoleFolderView : public TFolderView {
  public:
   void CenterOnScreen() override {}
   void BringToFront() override {}
-  void SetFolderText(std::string_view text) override { text_ = text.substr(0, 259); }
+  void SetFolderText(std::string_view text) override { text_ = CutToBytes(text, kMaxFolderText); }
   std::string FolderText() override { return text_; }
   void FocusFolderText() override {}
   void CaretToEnd() override {}

@@ -76,22 +76,9 @@ class FolderView : public TFolderView {
   std::string FolderText() override {
     wchar_t text[261] = {};
     GetWindowTextW(edit_, text, 261);
-    // What a 261-byte ANSI buffer holds: at most 259 bytes (a double-byte
-    // character that would not fit whole is left out).
     // A folder typed with a character Shift-JIS cannot hold exactly is no
     // folder the installer can name: it is taken as no folder at all.
-    std::string bytes = platform::win32::ShiftJisFromWide(text).value_or("");
-    if (bytes.size() > 259) {
-      size_t cut = 0;
-      for (size_t i = 0; i < bytes.size();) {
-        size_t step = IsSjisLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
-        if (i + step > 259) break;
-        i += step;
-        cut = i;
-      }
-      bytes.resize(cut);
-    }
-    return bytes;
+    return CutToBytes(platform::win32::ShiftJisFromWide(text).value_or(""), kMaxFolderText);
   }
   void FocusFolderText() override { SetFocus(edit_); }
   void CaretToEnd() override {
