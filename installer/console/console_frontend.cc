@@ -13,6 +13,7 @@
 #include "installer/texts.h"
 #include "myutils/MyUtils.h"
 #include "platform/posix/codec.h"
+#include "platform/posix/console.h"
 #include "platform/posix/paths.h"
 
 namespace installer::console {
@@ -124,7 +125,7 @@ int RunFolder(TConsoleFrontEnd& front) {
     front.Print("[");
     std::fwrite(shown.data(), 1, shown.size(), front.Out());
     front.Print("] > ");
-    const std::optional<std::string> line = front.ReadUtf8Line();
+    const std::optional<std::string> line = platform::posix::ReadLine(front.In());
     if (!line) {
       dialog.OnCommand(kIdFolderCancel, 0);
       continue;
@@ -159,25 +160,9 @@ void TConsoleFrontEnd::Print(std::string_view text) {
 }
 
 std::optional<std::string> TConsoleFrontEnd::ReadLine() {
-  std::optional<std::string> line = ReadUtf8Line();
+  std::optional<std::string> line = platform::posix::ReadLine(in_);
   if (!line) return line;
   return platform::posix::Utf8ToAnsi(*line).value_or(*line);
-}
-
-std::optional<std::string> TConsoleFrontEnd::ReadUtf8Line() {
-  std::string line;
-  for (;;) {
-    const int c = std::fgetc(in_);
-    if (c == EOF) {
-      clearerr(in_);
-      if (line.empty()) return std::nullopt;
-      break;
-    }
-    if (c == '\n') break;
-    line += static_cast<char>(c);
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
 }
 
 WindowHandle TConsoleFrontEnd::CreateMainWindow() { return 0; }

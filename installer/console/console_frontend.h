@@ -41,9 +41,8 @@ class TConsoleFrontEnd : public TFrontEnd {
   /// Reads one line (without its end) in code page 932; nullopt at the end
   /// of input or on an interrupt.
   std::optional<std::string> ReadLine();
+  FILE* In() const { return in_; }
   FILE* Out() const { return out_; }
-  /// The same in the terminal's UTF-8.
-  std::optional<std::string> ReadUtf8Line();
 
  private:
   bool Terminal() const;
