@@ -26,6 +26,16 @@ void OnInterrupt(int) { interrupted = true; }
 
 constexpr int kBarWidth = 40;
 
+/// A dialog's or file's caption as the line above what it shows.
+std::string Heading(std::string_view caption) {
+  return texts::kConsoleHeadingOpen + std::string(caption) + texts::kConsoleHeadingClose;
+}
+
+/// True when the answer is the one-letter key, in either case.
+bool IsKey(std::string_view answer, char key) {
+  return answer.size() == 1 && (answer[0] == key || answer[0] == key - 'a' + 'A');
+}
+
 /// The licence dialog on a terminal: the whole text is printed at once, so
 /// the scroll bar stands at the last page.
 class ConsoleLicenceView : public TLicenceView {
@@ -48,11 +58,11 @@ class ConsoleLicenceView : public TLicenceView {
 
   /// Shows the caption and text; they count as read once printed.
   void Show() {
-    front_.Print("\n== " + caption_ + " ==\n" + text_ + "\n\n");
+    front_.Print(Heading(caption_) + text_ + "\n\n");
     shown_ = true;
   }
 
-  std::string text_ = "T";  // the template's text
+  std::string text_ = texts::kLicenceTemplateText;
   std::string caption_;
   bool shown_ = false;
   bool agree_enabled_ = false;
@@ -85,14 +95,14 @@ int RunLicence(TConsoleFrontEnd& front) {
   view.Show();
   dialog.OnSetCursor();  // the text is on screen: test the scroll position again
   while (!view.result_) {
-    front.Print(std::string(texts::kReadAll) + "\n[y] " + texts::kAgree + "  [n] " +
-                texts::kDisagree + " > ");
+    front.Print(std::string(texts::kReadAll) + "\n" + texts::kConsoleAgreeChoice + texts::kAgree +
+                texts::kConsoleRefuseChoice + texts::kDisagree + texts::kConsolePrompt);
     const std::optional<std::string> line = front.ReadLine();
     if (!line) {
       dialog.OnClose();
-    } else if (*line == "y" || *line == "Y") {
+    } else if (IsKey(*line, texts::kConsoleAgreeKey)) {
       if (view.agree_enabled_) dialog.OnCommand(kIdAgree, 0, 0);
-    } else if (*line == "n" || *line == "N") {
+    } else if (IsKey(*line, texts::kConsoleRefuseKey)) {
       dialog.OnCommand(kIdDisagree, 0, 0);
     }
   }
@@ -116,15 +126,14 @@ int RunFolder(TConsoleFrontEnd& front) {
   ConsoleFolderView view;
   TFolderDialog dialog(view);
   dialog.OnInitDialog();
-  front.Print(std::string("\n== ") + texts::kFolderCaption + " ==\n" + texts::kFolderInstruction +
-              "\n\n");
+  front.Print(Heading(texts::kFolderCaption) + texts::kFolderInstruction + "\n\n");
   while (!view.result_) {
     // Folders are shown and typed as this system names them; a drive path
     // (X:\...) names a folder of the Wine prefix and is taken as it is.
     const std::string shown = platform::posix::NativePath(view.text_).value_or(view.text_);
-    front.Print("[");
+    front.Print(texts::kConsoleFieldOpen);
     std::fwrite(shown.data(), 1, shown.size(), front.Out());
-    front.Print("] > ");
+    front.Print(texts::kConsoleFieldPrompt);
     const std::optional<std::string> line = platform::posix::ReadLine(front.In());
     if (!line) {
       dialog.OnCommand(kIdFolderCancel, 0);
@@ -237,9 +246,9 @@ void TConsoleFrontEnd::ShowTextFile(std::string_view path) {
   char buffer[16384];
   for (int64_t got; (got = file->Read(buffer, sizeof buffer)) > 0;)
     text.append(buffer, static_cast<size_t>(got));
-  Print("\n== " + FileNameOf(path) + " ==\n" + text + "\n");
+  Print(Heading(FileNameOf(path)) + text + "\n");
   if (Terminal() && isatty(fileno(in_))) {
-    Print("[Enter] > ");
+    Print(texts::kConsoleEnterPrompt);
     ReadLine();
   }
 }
