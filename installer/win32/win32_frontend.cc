@@ -96,12 +96,10 @@ class FolderView : public TFolderView {
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = BrowseCallback;
     info.lParam = reinterpret_cast<LPARAM>(start.c_str());
-    PIDLIST_ABSOLUTE items = SHBrowseForFolderW(&info);
+    const platform::win32::ScopedItemList items(SHBrowseForFolderW(&info));
     if (!items) return false;
     wchar_t path[MAX_PATH] = {};
-    BOOL found = SHGetPathFromIDListW(items, path);
-    CoTaskMemFree(items);
-    if (!found) return false;
+    if (!SHGetPathFromIDListW(items.Get(), path)) return false;
     // A folder whose name Shift-JIS cannot hold is shown with '?' where it
     // differs; such a text names no folder, so OK then refuses it.
     chosen = platform::win32::ShiftJisFromWide(path).value_or(platform::win32::ShiftJisStandIn(path));
