@@ -86,37 +86,40 @@ std::string GetSystemDriveRoot() {
   return platform::Current().system->WindowsDirectory().substr(0, 3);
 }
 
-void UpdateAgreeButton(TLicenceView& view, WindowHandle control) {
-  const TScrollState s = view.VerticalScroll(control);
+bool LastPageShown(int32_t position, uint32_t page, int32_t maximum) {
   // The dialog's own arithmetic: 32-bit, wrapping.
-  const uint32_t last_shown = static_cast<uint32_t>(s.nPos) + s.nPage - 1u;
-  if (last_shown == static_cast<uint32_t>(s.nMax)) view.EnableAgree();
+  const uint32_t last_shown = static_cast<uint32_t>(position) + page - 1u;
+  return last_shown == static_cast<uint32_t>(maximum);
+}
+
+void UpdateAgreeButton(TLicenceView& view) {
+  if (view.EndOfLicenceShown()) view.EnableAgreement();
 }
 
 bool TLicenceDialog::OnInitDialog() {
-  view_.CenterOnScreen();
+  view_.Present();
   view_.BringToFront();
   if (LicenceText) {
-    view_.SetLicenceText(*LicenceText);
+    view_.ShowLicence(*LicenceText);
     LicenceText.reset();
   }
   view_.SetCaption(InstallOptions.AppName);
-  view_.FocusLicenceText();
-  UpdateAgreeButton(view_, view_.LicenceTextControl());
+  view_.FocusLicence();
+  UpdateAgreeButton(view_);
   return false;
 }
 
 bool TLicenceDialog::OnActivate() {
-  view_.FocusLicenceText();
+  view_.FocusLicence();
   return true;
 }
 
 bool TLicenceDialog::OnSetCursor() {
-  UpdateAgreeButton(view_, view_.LicenceTextControl());
+  UpdateAgreeButton(view_);
   return false;
 }
 
-bool TLicenceDialog::OnCommand(int id, uint16_t notification, WindowHandle control) {
+bool TLicenceDialog::OnCommand(int id, uint16_t notification) {
   if (notification == 0) {
     if (id == kIdAgree) {
       view_.End(kIdYes);
@@ -128,7 +131,7 @@ bool TLicenceDialog::OnCommand(int id, uint16_t notification, WindowHandle contr
     }
     return false;
   }
-  if (notification == kEnVScroll) UpdateAgreeButton(view_, control);
+  if (notification == kEnVScroll) UpdateAgreeButton(view_);
   return true;
 }
 
@@ -145,13 +148,13 @@ bool TLicenceDialog::OnDestroy() {
 bool TFolderDialog::OnInitDialog() {
   if (InstallOptions.InstallDir.empty())
     InstallOptions.InstallDir = GetSystemDriveRoot() + "Program Files\\";
-  view_.CenterOnScreen();
-  view_.SetFolderText(FileDirNoSlash(InstallOptions.InstallDir));
+  view_.Present();
+  view_.ShowFolder(FileDirNoSlash(InstallOptions.InstallDir));
   return true;
 }
 
 bool TFolderDialog::OnActivate() {
-  view_.FocusFolderText();
+  view_.FocusFolder();
   return false;
 }
 
@@ -159,7 +162,7 @@ bool TFolderDialog::OnCommand(int id, uint16_t notification) {
   if (notification != 0) return false;
   switch (id) {
     case kIdFolderOk: {
-      const std::string text = view_.FolderText();
+      const std::string text = view_.TypedFolder();
       if (!text.empty() && IsDirectory(text)) {
         InstallOptions.InstallDir = text;
         view_.End(kIdYes);
@@ -173,13 +176,8 @@ bool TFolderDialog::OnCommand(int id, uint16_t notification) {
       view_.End(kIdCancel);
       return true;
     case kIdBrowse: {
-      const std::string text = view_.FolderText();
-      std::string chosen;
-      if (view_.BrowseForFolder(text, chosen)) {
-        view_.SetFolderText(chosen);
-        view_.FocusFolderText();
-        view_.CaretToEnd();
-      }
+      if (const std::optional<std::string> chosen = view_.ChooseFolder(view_.TypedFolder()))
+        view_.ShowChosenFolder(*chosen);
       view_.BringToFront();
       return true;
     }

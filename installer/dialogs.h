@@ -80,9 +80,15 @@ int32_t PrepareFolderSelect(std::string_view work_dir);
 /// ("C:\").
 std::string GetSystemDriveRoot();
 
-/// Enables the agree button when the edit box is scrolled exactly to the
-/// last page: nPos + nPage - 1 == nMax.
-void UpdateAgreeButton(TLicenceView& view, WindowHandle control);
+/// Whether a text scrolled to `position` (its first line shown), showing
+/// `page` lines at a time, shows its line `maximum` last: position + page - 1
+/// == maximum exactly, in wrapping 32-bit arithmetic (a position past that
+/// does not count). The views' EndOfLicenceShown is this test on the
+/// licence text's scroll position.
+bool LastPageShown(int32_t position, uint32_t page, int32_t maximum);
+
+/// Enables agreement when the end of the licence is shown.
+void UpdateAgreeButton(TLicenceView& view);
 
 /// What the licence dialog does. Each call returns what the dialog
 /// procedure returns for that message; messages without a call return FALSE.
@@ -97,10 +103,10 @@ class TLicenceDialog {
   bool OnActivate();
   /// WM_SETCURSOR: tests the scroll position. FALSE.
   bool OnSetCursor();
-  /// WM_COMMAND: id and notification from wParam, the sending control from
-  /// lParam. Agree (101) ends with 6, disagree (103) with 2; EN_VSCROLL
-  /// tests the sender's scroll position.
-  bool OnCommand(int id, uint16_t notification, WindowHandle control);
+  /// WM_COMMAND: id and notification from wParam. Agree (101) ends with 6,
+  /// disagree (103) with 2; EN_VSCROLL (the licence text scrolled) tests
+  /// whether its end is shown.
+  bool OnCommand(int id, uint16_t notification);
   /// WM_SYSCOMMAND with SC_CLOSE: ends with 2. TRUE.
   bool OnClose();
   /// WM_DESTROY: EndDialog with 0. TRUE.

@@ -97,26 +97,47 @@ TEST_F(DialogsTest, RunDialogsResults) {
 
 /// A licence dialog's window, as far as the decisions see it.
 struct FakeLicenceView : TLicenceView {
-  void CenterOnScreen() override { calls.push_back("center"); }
+  void Present() override { calls.push_back("present"); }
   void BringToFront() override { calls.push_back("front"); }
-  void SetLicenceText(std::string_view t) override { text = t; }
+  void ShowLicence(std::string_view t) override { text = t; }
   void SetCaption(std::string_view t) override { caption = t; }
-  void FocusLicenceText() override { calls.push_back("focus"); }
-  WindowHandle LicenceTextControl() override { return 102; }
-  TScrollState VerticalScroll(WindowHandle control) override {
-    asked.push_back(control);
-    return scroll;
+  void FocusLicence() override { calls.push_back("focus"); }
+  bool EndOfLicenceShown() override {
+    ++asked;
+    return end_shown;
   }
-  void EnableAgree() override { agree = true; }
+  void EnableAgreement() override { agree = true; }
   void End(int r) override { result = r; }
 
   std::vector<std::string> calls;
   std::string text = "T", caption;
-  TScrollState scroll;
-  std::vector<WindowHandle> asked;
+  bool end_shown = false;
+  int asked = 0;
   bool agree = false;
   std::optional<int> result;
 };
+
+TEST(LastPageShownTest, OnlyTheExactLastPageCounts) {
+  struct Case {
+    int32_t position;
+    uint32_t page;
+    int32_t maximum;
+    bool shown;
+  };
+  const Case cases[] = {
+      {0, 10, 99, false},
+      {89, 10, 99, false},
+      {90, 10, 99, true},
+      {91, 10, 99, false},  // past that point does not count
+      {0, 1, 0, true},      // one line, shown
+      {0, 0, 0, false},     // no scroll information at all
+      {0, 0, -1, true},     // 32-bit wrapping arithmetic
+      {-1, 0, -2, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LastPageShown(c.position, c.page, c.maximum), c.shown)
+        << c.position << " " << c.page << " " << c.maximum;
+}
 
 TEST_F(DialogsTest, LicenceDialogTakesTheTextAndEnablesAgreeOnlyAtTheLastPage) {
   LicenceText = "the licence";
@@ -127,26 +148,28 @@ TEST_F(DialogsTest, LicenceDialogTakesTheTextAndEnablesAgreeOnlyAtTheLastPage) {
   EXPECT_EQ(view.text, "the licence");
   EXPECT_FALSE(LicenceText);  // taken
   EXPECT_EQ(view.caption, kName);
+  EXPECT_EQ(view.asked, 1);  // tested once the text is in
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"present", "front", "focus"}));
   EXPECT_FALSE(view.agree);
 
-  struct Step {
-    int32_t pos;
-    uint32_t page;
-    int32_t max;
-    bool agree;
-  };
-  // nPos + nPage - 1 == nMax exactly; past that point does not count.
-  for (const Step& s : {Step{0, 10, 99, false}, Step{91, 10, 99, false}, Step{89, 10, 99, false},
-                        Step{90, 10, 99, true}}) {
-    view.scroll = {0, s.max, s.page, s.pos, 0};
-    EXPECT_TRUE(dialog.OnCommand(0, kEnVScroll, 555));
-    EXPECT_EQ(view.asked.back(), 555u);  // the control that scrolled
-    EXPECT_EQ(view.agree, s.agree) << s.pos;
-  }
-  // Never disabled again.
-  view.scroll = {};
-  EXPECT_FALSE(dialog.OnSetCursor());
+  // Each scroll of the text tests again; the end shown enables agreement.
+  EXPECT_TRUE(dialog.OnCommand(0, kEnVScroll));
+  EXPECT_EQ(view.asked, 2);
+  EXPECT_FALSE(view.agree);
+  view.end_shown = true;
+  EXPECT_TRUE(dialog.OnCommand(0, kEnVScroll));
   EXPECT_TRUE(view.agree);
+  // Never disabled again.
+  view.end_shown = false;
+  EXPECT_FALSE(dialog.OnSetCursor());
+  EXPECT_EQ(view.asked, 4);
+  EXPECT_TRUE(view.agree);
+  // A pointer move tests too.
+  FakeLicenceView moved;
+  TLicenceDialog other(moved);
+  moved.end_shown = true;
+  EXPECT_FALSE(other.OnSetCursor());
+  EXPECT_TRUE(moved.agree);
 }
 
 TEST_F(DialogsTest, LicenceDialogCommands) {
@@ -157,11 +180,11 @@ TEST_F(DialogsTest, LicenceDialogCommands) {
     std::optional<int> result;
   };
   const Case cases[] = {
-      {"agree", [](TLicenceDialog& d) { return d.OnCommand(101, 0, 0); }, true, 6},
-      {"disagree", [](TLicenceDialog& d) { return d.OnCommand(103, 0, 0); }, true, 2},
-      {"Escape (IDCANCEL)", [](TLicenceDialog& d) { return d.OnCommand(2, 0, 0); }, false, {}},
-      {"Enter (IDOK)", [](TLicenceDialog& d) { return d.OnCommand(1, 0, 0); }, false, {}},
-      {"other notification", [](TLicenceDialog& d) { return d.OnCommand(102, 0x100, 0); }, true,
+      {"agree", [](TLicenceDialog& d) { return d.OnCommand(101, 0); }, true, 6},
+      {"disagree", [](TLicenceDialog& d) { return d.OnCommand(103, 0); }, true, 2},
+      {"Escape (IDCANCEL)", [](TLicenceDialog& d) { return d.OnCommand(2, 0); }, false, {}},
+      {"Enter (IDOK)", [](TLicenceDialog& d) { return d.OnCommand(1, 0); }, false, {}},
+      {"other notification", [](TLicenceDialog& d) { return d.OnCommand(102, 0x100); }, true,
        {}},
       {"close", [](TLicenceDialog& d) { return d.OnClose(); }, true, 2},
       {"destroy", [](TLicenceDialog& d) { return d.OnDestroy(); }, true, 0},
@@ -177,17 +200,18 @@ TEST_F(DialogsTest, LicenceDialogCommands) {
 }
 
 struct FakeFolderView : TFolderView {
-  void CenterOnScreen() override {}
+  void Present() override { calls.push_back("present"); }
   void BringToFront() override { calls.push_back("front"); }
-  void SetFolderText(std::string_view t) override { text = t; }
-  std::string FolderText() override { return text; }
-  void FocusFolderText() override { calls.push_back("focus"); }
-  void CaretToEnd() override { calls.push_back("caret"); }
-  bool BrowseForFolder(std::string_view initial, std::string& out) override {
+  void ShowFolder(std::string_view t) override { text = t; }
+  std::string TypedFolder() override { return text; }
+  void FocusFolder() override { calls.push_back("focus"); }
+  void ShowChosenFolder(std::string_view t) override {
+    text = t;
+    calls.push_back("chosen");
+  }
+  std::optional<std::string> ChooseFolder(std::string_view initial) override {
     browsed_from = initial;
-    if (!chosen) return false;
-    out = *chosen;
-    return true;
+    return chosen;
   }
   void End(int r) override { result = r; }
 
@@ -212,6 +236,7 @@ TEST_F(DialogsTest, FolderDialogShowsTheFolderWithoutItsLastBackslash) {
     FakeFolderView view;
     TFolderDialog dialog(view);
     EXPECT_TRUE(dialog.OnInitDialog());
+    EXPECT_EQ(view.calls, std::vector<std::string>{"present"});  // not brought to the front
     EXPECT_EQ(view.text, c.shown);
     EXPECT_EQ(InstallOptions.InstallDir, c.stored);
   }
@@ -266,7 +291,7 @@ TEST_F(DialogsTest, FolderDialogBrowseCancelAndClose) {
   view.chosen = "D:\\Chosen";
   EXPECT_TRUE(dialog.OnCommand(kIdBrowse, 0));
   EXPECT_EQ(view.text, "D:\\Chosen");
-  EXPECT_EQ(view.calls, (std::vector<std::string>{"focus", "caret", "front"}));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"chosen", "front"}));
 
   EXPECT_FALSE(dialog.OnCommand(kIdFolderOk, 0x300));  // a notification: nothing
   EXPECT_FALSE(dialog.OnCommand(2, 0));                 // Escape: nothing

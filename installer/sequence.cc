@@ -23,7 +23,7 @@ namespace {
 class TSilentFrontEnd : public TFrontEnd {
  public:
   explicit TSilentFrontEnd(TSilentUserInterface& ui) : ui_(ui) {}
-  WindowHandle CreateMainWindow() override { return 0; }
+  void CreateMainWindow() override {}
   void DestroyMainWindow() override {}
   int RunDialog(const TDialogEntry&) override { return platform::kIdYes; }
   void OpenProgress(std::string_view) override {}

@@ -133,8 +133,8 @@ std::string EnsureTrailingChar(std::string_view text, char ch) {
 
 bool InstallerStartup() {
   if (!PrepareSetup()) return false;
-  MainWindow = Front().CreateMainWindow();
-  SetMessageOwner(MainWindow);
+  // From here on the main window owns every dialog and message box.
+  Front().CreateMainWindow();
   InstallOptions.ConfirmOverwrite = false;
   InstallOptions.UseFolders = true;
   return true;

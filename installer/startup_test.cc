@@ -171,7 +171,7 @@ TEST_F(StartupTest, StartUpFailures) {
 TEST_F(StartupTest, StartupMakesTheMainWindowTheOwnerAndTeardownRemovesAnEmptyFolder) {
   UsePackage(PackageContents());
   ASSERT_TRUE(InstallerStartup());
-  EXPECT_EQ(MainWindow, 0x1234u);
+  EXPECT_TRUE(front.Called("CreateMainWindow"));
   EXPECT_TRUE(InstallOptions.UseFolders);
   EXPECT_FALSE(InstallOptions.ConfirmOverwrite);
   ShowError("x");

@@ -6,7 +6,6 @@ TInstallOptions InstallOptions;
 TInstallStatus InstallStatus;
 std::vector<std::string> Arguments;
 size_t UnusableArgument = 0;
-platform::WindowHandle MainWindow = 0;
 int ExitCode = 1;
 
 void ResetInstallerState() {
@@ -14,7 +13,6 @@ void ResetInstallerState() {
   InstallStatus = TInstallStatus();
   Arguments.clear();
   UnusableArgument = 0;
-  MainWindow = 0;
   ExitCode = 1;
 }
 

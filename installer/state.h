@@ -1,6 +1,6 @@
 // The installer's process-wide records and the state its units share: the
 // options read at start-up, what the uninstall registration placed, the
-// command-line arguments, the main window and the process exit code.
+// command-line arguments and the process exit code.
 #pragma once
 
 #include <cstdint>
@@ -66,15 +66,11 @@ extern std::vector<std::string> Arguments;
 /// the program entry; start-up refuses to go on when it is not 0.
 extern size_t UnusableArgument;
 
-/// The hidden main window from CreateMainWindow to InstallerTeardown; the
-/// owner of every dialog and message box. 0 before and after.
-extern platform::WindowHandle MainWindow;
-
 /// The process exit code InstallerMain leaves: 1 from its start, 0 only once
 /// the final success message has been shown.
 extern int ExitCode;
 
-/// Empties both records, the arguments, the main window and the exit code
+/// Empties both records, the arguments and the exit code
 /// (tests run several installs in one process).
 void ResetInstallerState();
 

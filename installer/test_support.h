@@ -33,9 +33,12 @@ using orvpack::ZipEntry;
 /// reports the quit message at the pumps a test names.
 class FakeFrontEnd : public TFrontEnd {
  public:
-  WindowHandle CreateMainWindow() override {
+  static constexpr platform::WindowHandle kMainWindow = 0x1234;
+
+  /// Its main window, 0x1234, becomes the message owner.
+  void CreateMainWindow() override {
     calls.push_back("CreateMainWindow");
-    return 0x1234;
+    SetMessageOwner(kMainWindow);
   }
   void DestroyMainWindow() override {
     calls.push_back("DestroyMainWindow");

@@ -36,24 +36,19 @@ bool IsKey(std::string_view answer, char key) {
   return answer.size() == 1 && (answer[0] == key || answer[0] == key - 'a' + 'A');
 }
 
-/// The licence dialog on a terminal: the whole text is printed at once, so
-/// the scroll bar stands at the last page.
+/// The licence dialog on a terminal: the whole text is printed at once (by
+/// Show, once the dialog is set up), so its end is shown from then on. A
+/// terminal has no window to place or focus.
 class ConsoleLicenceView : public TLicenceView {
  public:
   explicit ConsoleLicenceView(TConsoleFrontEnd& front) : front_(front) {}
-  void CenterOnScreen() override {}
+  void Present() override {}
   void BringToFront() override {}
-  void SetLicenceText(std::string_view text) override { text_ = text; }
+  void ShowLicence(std::string_view text) override { text_ = text; }
   void SetCaption(std::string_view text) override { caption_ = text; }
-  void FocusLicenceText() override {}
-  WindowHandle LicenceTextControl() override { return 1; }
-  TScrollState VerticalScroll(WindowHandle) override {
-    TScrollState s;
-    if (!shown_) return s;  // nothing on screen yet
-    s.nMax = 0, s.nPage = 1, s.nPos = 0;  // one page, all of it shown
-    return s;
-  }
-  void EnableAgree() override { agree_enabled_ = true; }
+  void FocusLicence() override {}
+  bool EndOfLicenceShown() override { return shown_; }
+  void EnableAgreement() override { agree_enabled_ = true; }
   void End(int result) override { result_ = result; }
 
   /// Shows the caption and text; they count as read once printed.
@@ -72,16 +67,18 @@ class ConsoleLicenceView : public TLicenceView {
   TConsoleFrontEnd& front_;
 };
 
+/// The folder dialog on a terminal: the field is the folder shown in the
+/// prompt, replaced by what the person types.
 class ConsoleFolderView : public TFolderView {
  public:
-  void CenterOnScreen() override {}
+  void Present() override {}
   void BringToFront() override {}
-  void SetFolderText(std::string_view text) override { text_ = CutToBytes(text, kMaxFolderText); }
-  std::string FolderText() override { return text_; }
-  void FocusFolderText() override {}
-  void CaretToEnd() override {}
+  void ShowFolder(std::string_view text) override { text_ = CutToBytes(text, kMaxFolderText); }
+  std::string TypedFolder() override { return text_; }
+  void FocusFolder() override {}
+  void ShowChosenFolder(std::string_view text) override { ShowFolder(text); }
   /// A terminal has no folder browser: the folder is typed.
-  bool BrowseForFolder(std::string_view, std::string&) override { return false; }
+  std::optional<std::string> ChooseFolder(std::string_view) override { return std::nullopt; }
   void End(int result) override { result_ = result; }
 
   std::string text_;
@@ -101,9 +98,9 @@ int RunLicence(TConsoleFrontEnd& front) {
     if (!line) {
       dialog.OnClose();
     } else if (IsKey(*line, texts::kConsoleAgreeKey)) {
-      if (view.agree_enabled_) dialog.OnCommand(kIdAgree, 0, 0);
+      if (view.agree_enabled_) dialog.OnCommand(kIdAgree, 0);
     } else if (IsKey(*line, texts::kConsoleRefuseKey)) {
-      dialog.OnCommand(kIdDisagree, 0, 0);
+      dialog.OnCommand(kIdDisagree, 0);
     }
   }
   return *view.result_;
@@ -139,7 +136,7 @@ int RunFolder(TConsoleFrontEnd& front) {
       dialog.OnCommand(kIdFolderCancel, 0);
       continue;
     }
-    if (!line->empty()) view.SetFolderText(CoreFolder(*line));
+    if (!line->empty()) view.ShowFolder(CoreFolder(*line));
     dialog.OnCommand(kIdFolderOk, 0);
   }
   return *view.result_;
@@ -174,7 +171,7 @@ std::optional<std::string> TConsoleFrontEnd::ReadLine() {
   return platform::posix::Utf8ToAnsi(*line).value_or(*line);
 }
 
-WindowHandle TConsoleFrontEnd::CreateMainWindow() { return 0; }
+void TConsoleFrontEnd::CreateMainWindow() {}
 
 void TConsoleFrontEnd::DestroyMainWindow() { quit_posted_ = true; }
 

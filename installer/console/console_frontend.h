@@ -19,7 +19,7 @@ class TConsoleFrontEnd : public TFrontEnd {
   explicit TConsoleFrontEnd(FILE* in = stdin, FILE* out = stderr,
                             std::optional<bool> terminal = std::nullopt);
 
-  WindowHandle CreateMainWindow() override;
+  void CreateMainWindow() override;
   void DestroyMainWindow() override;
   int RunDialog(const TDialogEntry& entry) override;
   void OpenProgress(std::string_view caption) override;

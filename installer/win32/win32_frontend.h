@@ -15,7 +15,7 @@ class TWin32FrontEnd : public TFrontEnd {
  public:
   explicit TWin32FrontEnd(HINSTANCE instance) : instance_(instance) {}
 
-  WindowHandle CreateMainWindow() override;
+  void CreateMainWindow() override;
   void DestroyMainWindow() override;
   int RunDialog(const TDialogEntry& entry) override;
   void OpenProgress(std::string_view caption) override;
