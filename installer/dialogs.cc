@@ -31,12 +31,10 @@ const std::array<TDialogEntry, 2> KnownDialogs = {{
     {"FOLDERSELECT", TDialogKind::kFolder, &PrepareFolderSelect, kFolderTemplate},
 }};
 
-std::array<TDialogEntry, kDialogSlots> DialogSequence{};
-
-std::optional<std::string> LicenceText;
-
-int BuildDialogList(std::string_view setup_path, std::string_view work_dir) {
-  std::memset(DialogSequence.data(), 0, sizeof DialogSequence);
+int BuildDialogList(TInstallerContext& context, std::string_view setup_path,
+                    std::string_view work_dir) {
+  std::array<TDialogEntry, kDialogSlots>& sequence = context.DialogSequence;
+  std::memset(sequence.data(), 0, sizeof sequence);
   size_t j = 0;
   const std::string dialogs = ProfileReadStr("Dialogs", "");
   for (int k = 0; k < kDialogSlots; ++k) {
@@ -45,8 +43,8 @@ int BuildDialogList(std::string_view setup_path, std::string_view work_dir) {
     for (const TDialogEntry& row : KnownDialogs) {
       if (field != std::string_view(row.Name)) continue;
       if (std::string_view(row.Name) == "LICENSEAGREE") SelectProfile(setup_path, "LICENSEAGREE");
-      DialogSequence[j] = row;
-      row.Prepare(work_dir);
+      sequence[j] = row;
+      row.Prepare(context, work_dir);
       ++j;
       break;
     }
@@ -54,20 +52,21 @@ int BuildDialogList(std::string_view setup_path, std::string_view work_dir) {
   return 1;
 }
 
-int RunDialogs() {
-  if (DialogSequence[0].Kind == TDialogKind::kNone) return kIdYes;
+int RunDialogs(TInstallerContext& context, TFrontEnd& front) {
+  const std::array<TDialogEntry, kDialogSlots>& sequence = context.DialogSequence;
+  if (sequence[0].Kind == TDialogKind::kNone) return kIdYes;
   int i = 0;
   int result = kIdYes;
-  while (i < kDialogSlots && DialogSequence[i].Kind != TDialogKind::kNone) {
-    result = Front().RunDialog(DialogSequence[i]);
+  while (i < kDialogSlots && sequence[i].Kind != TDialogKind::kNone) {
+    result = front.RunDialog(sequence[i], context);
     if (result != kIdYes) break;
     ++i;
   }
   return i == 0 ? platform::kIdNo : result;
 }
 
-int32_t LoadLicenceText(std::string_view work_dir) {
-  LicenceText.reset();
+int32_t LoadLicenceText(TInstallerContext& context, std::string_view work_dir) {
+  context.LicenceText.reset();
   const std::string name = FileNameOf(ProfileReadStr("Text", ""));
   if (name.empty()) return 0;
   std::unique_ptr<platform::File> file =
@@ -76,11 +75,11 @@ int32_t LoadLicenceText(std::string_view work_dir) {
   std::string text = ReadAll(*file);
   // The dialog takes the text as a C string: up to its first zero byte.
   text.resize(std::strlen(text.c_str()));
-  LicenceText = std::move(text);
+  context.LicenceText = std::move(text);
   return 1;
 }
 
-int32_t PrepareFolderSelect(std::string_view) { return 1; }
+int32_t PrepareFolderSelect(TInstallerContext&, std::string_view) { return 1; }
 
 std::string GetSystemDriveRoot() {
   return platform::Current().system->WindowsDirectory().substr(0, 3);
@@ -99,11 +98,11 @@ void UpdateAgreeButton(TLicenceView& view) {
 bool TLicenceDialog::OnInitDialog() {
   view_.Present();
   view_.BringToFront();
-  if (LicenceText) {
-    view_.ShowLicence(*LicenceText);
-    LicenceText.reset();
+  if (context_.LicenceText) {
+    view_.ShowLicence(*context_.LicenceText);
+    context_.LicenceText.reset();
   }
-  view_.SetCaption(InstallOptions.AppName);
+  view_.SetCaption(context_.InstallOptions.AppName);
   view_.FocusLicence();
   UpdateAgreeButton(view_);
   return false;
@@ -146,10 +145,10 @@ bool TLicenceDialog::OnDestroy() {
 }
 
 bool TFolderDialog::OnInitDialog() {
-  if (InstallOptions.InstallDir.empty())
-    InstallOptions.InstallDir = GetSystemDriveRoot() + "Program Files\\";
+  TInstallOptions& o = context_.InstallOptions;
+  if (o.InstallDir.empty()) o.InstallDir = GetSystemDriveRoot() + "Program Files\\";
   view_.Present();
-  view_.ShowFolder(FileDirNoSlash(InstallOptions.InstallDir));
+  view_.ShowFolder(FileDirNoSlash(o.InstallDir));
   return true;
 }
 
@@ -164,7 +163,7 @@ bool TFolderDialog::OnCommand(int id, uint16_t notification) {
     case kIdFolderOk: {
       const std::string text = view_.TypedFolder();
       if (!text.empty() && IsDirectory(text)) {
-        InstallOptions.InstallDir = text;
+        context_.InstallOptions.InstallDir = text;
         view_.End(kIdYes);
       } else {
         ShowError(texts::kBadFolder);

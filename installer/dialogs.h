@@ -13,12 +13,14 @@
 
 namespace installer {
 
+struct TInstallerContext;  // installer/state.h
+
 /// Which dialog procedure an entry runs; kNone marks an empty slot.
 enum class TDialogKind : int32_t { kNone = 0, kLicence = 1, kFolder = 2 };
 
-/// A dialog's preparation step, given the working folder; its result is not
-/// examined.
-using TPrepareRoutine = int32_t (*)(std::string_view work_dir);
+/// A dialog's preparation step, given the run's context and the working
+/// folder; its result is not examined.
+using TPrepareRoutine = int32_t (*)(TInstallerContext& context, std::string_view work_dir);
 
 /// One known dialog.
 struct TDialogEntry {
@@ -51,30 +53,24 @@ inline constexpr uint16_t kEnVScroll = 0x0602;
 /// The two known dialogs, searched in this order.
 extern const std::array<TDialogEntry, 2> KnownDialogs;
 
-/// The dialog sequence: filled slots form a prefix; the first slot of kind
-/// kNone ends it.
-extern std::array<TDialogEntry, kDialogSlots> DialogSequence;
+/// Builds the context's DialogSequence from Dialogs of the current profile
+/// section (the setup file's [options]) and runs each chosen dialog's
+/// preparation. Leaves the profile at [LICENSEAGREE] when that dialog is
+/// listed. Always 1.
+int BuildDialogList(TInstallerContext& context, std::string_view setup_path,
+                    std::string_view work_dir);
 
-/// The licence text loaded by LoadLicenceText, taken by the first licence
-/// dialog; nullopt when none is held.
-extern std::optional<std::string> LicenceText;
-
-/// Builds the dialog sequence from Dialogs of the current profile section
-/// (the setup file's [options]) and runs each chosen dialog's preparation.
-/// Leaves the profile at [LICENSEAGREE] when that dialog is listed. Always 1.
-int BuildDialogList(std::string_view setup_path, std::string_view work_dir);
-
-/// Shows the sequence through the front end: 6 when it is empty or every
-/// dialog ended with 6; 7 when the first ended otherwise; else the result of
-/// the dialog that ended it.
-int RunDialogs();
+/// Shows the context's sequence through the front end: 6 when it is empty or
+/// every dialog ended with 6; 7 when the first ended otherwise; else the
+/// result of the dialog that ended it.
+int RunDialogs(TInstallerContext& context, TFrontEnd& front);
 
 /// Reads [LICENSEAGREE] Text from the current profile section and loads that
-/// file (its bare name, from the working folder) into LicenceText, up to its
-/// first zero byte. 1 when a text was loaded, else 0.
-int32_t LoadLicenceText(std::string_view work_dir);
+/// file (its bare name, from the working folder) into the context's
+/// LicenceText, up to its first zero byte. 1 when a text was loaded, else 0.
+int32_t LoadLicenceText(TInstallerContext& context, std::string_view work_dir);
 /// The folder dialog's preparation: nothing; 1.
-int32_t PrepareFolderSelect(std::string_view work_dir);
+int32_t PrepareFolderSelect(TInstallerContext& context, std::string_view work_dir);
 
 /// The root of the Windows folder's drive: its first three characters
 /// ("C:\").
@@ -94,10 +90,11 @@ void UpdateAgreeButton(TLicenceView& view);
 /// procedure returns for that message; messages without a call return FALSE.
 class TLicenceDialog {
  public:
-  explicit TLicenceDialog(TLicenceView& view) : view_(view) {}
-  /// WM_INITDIALOG: centres, comes to the front, takes LicenceText into the
-  /// edit box (emptying the holder), sets the caption to AppName, focuses
-  /// the text and tests the scroll position. FALSE.
+  TLicenceDialog(TLicenceView& view, TInstallerContext& context)
+      : view_(view), context_(context) {}
+  /// WM_INITDIALOG: centres, comes to the front, takes the context's
+  /// LicenceText into the view (emptying the holder), sets the caption to
+  /// AppName, focuses the text and tests whether its end is shown. FALSE.
   bool OnInitDialog();
   /// WM_ACTIVATE: focuses the text. TRUE.
   bool OnActivate();
@@ -114,12 +111,15 @@ class TLicenceDialog {
 
  private:
   TLicenceView& view_;
+  TInstallerContext& context_;
 };
 
 /// What the folder dialog does; calls return the procedure's result.
 class TFolderDialog {
  public:
-  explicit TFolderDialog(TFolderView& view) : view_(view) {}
+  /// Acts on the context's InstallOptions.InstallDir.
+  TFolderDialog(TFolderView& view, TInstallerContext& context)
+      : view_(view), context_(context) {}
   /// WM_INITDIALOG: an empty InstallDir becomes the system drive's root and
   /// "Program Files\"; centres; shows InstallDir without its last backslash
   /// (FileDirNoSlash). TRUE.
@@ -137,6 +137,7 @@ class TFolderDialog {
 
  private:
   TFolderView& view_;
+  TInstallerContext& context_;
 };
 
 }  // namespace installer

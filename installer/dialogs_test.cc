@@ -16,11 +16,11 @@ class DialogsTest : public InstallerTest {
     scratch.Write("work/setup.ini", "[options]\r\nDialogs=" + dialogs +
                                         "\r\n[LICENSEAGREE]\r\nText=sub\\license.txt\r\n");
     SelectProfile(scratch.Path("work/setup.ini"), "options");
-    EXPECT_EQ(BuildDialogList(scratch.Path("work/setup.ini"), scratch.Path("work/")), 1);
+    EXPECT_EQ(BuildDialogList(context, scratch.Path("work/setup.ini"), scratch.Path("work/")), 1);
   }
   std::vector<std::string> SequenceNames() const {
     std::vector<std::string> names;
-    for (const TDialogEntry& e : DialogSequence)
+    for (const TDialogEntry& e : context.DialogSequence)
       if (e.Kind != TDialogKind::kNone) names.push_back(e.Name);
     return names;
   }
@@ -48,27 +48,27 @@ TEST_F(DialogsTest, TheDialogsOption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialogs);
-    LicenceText.reset();
+    context.LicenceText.reset();
     Build(c.dialogs);
     EXPECT_EQ(SequenceNames(), c.names);
     // The licence text is loaded at build time whenever the dialog is listed.
     const bool licence =
         std::find(c.names.begin(), c.names.end(), "LICENSEAGREE") != c.names.end();
-    EXPECT_EQ(LicenceText.has_value(), licence);
+    EXPECT_EQ(context.LicenceText.has_value(), licence);
   }
-  EXPECT_EQ(DialogSequence[0].TemplateId, kFolderTemplate);
+  EXPECT_EQ(context.DialogSequence[0].TemplateId, kFolderTemplate);
 }
 
 TEST_F(DialogsTest, LicenceTextStopsAtAZeroByte) {
   Build("LICENSEAGREE", std::string("before\0after", 12));
-  ASSERT_TRUE(LicenceText);
-  EXPECT_EQ(*LicenceText, "before");
+  ASSERT_TRUE(context.LicenceText);
+  EXPECT_EQ(*context.LicenceText, "before");
   // No file: no text, the dialog still runs.
   Build("LICENSEAGREE");
   std::filesystem::remove(scratch.Native("work/license.txt"));
   SelectProfile(scratch.Path("work/setup.ini"), "LICENSEAGREE");
-  EXPECT_EQ(LoadLicenceText(scratch.Path("work/")), 0);
-  EXPECT_FALSE(LicenceText);
+  EXPECT_EQ(LoadLicenceText(context, scratch.Path("work/")), 0);
+  EXPECT_FALSE(context.LicenceText);
 }
 
 TEST_F(DialogsTest, RunDialogsResults) {
@@ -90,7 +90,7 @@ TEST_F(DialogsTest, RunDialogsResults) {
     front = FakeFrontEnd();
     front.dialog_results = c.answers;
     Build(c.dialogs);
-    EXPECT_EQ(RunDialogs(), c.result);
+    EXPECT_EQ(RunDialogs(context, front), c.result);
     EXPECT_EQ(front.calls.size(), c.shown);
   }
 }
@@ -140,13 +140,13 @@ TEST(LastPageShownTest, OnlyTheExactLastPageCounts) {
 }
 
 TEST_F(DialogsTest, LicenceDialogTakesTheTextAndEnablesAgreeOnlyAtTheLastPage) {
-  LicenceText = "the licence";
-  InstallOptions.AppName = kName;
+  context.LicenceText = "the licence";
+  context.InstallOptions.AppName = kName;
   FakeLicenceView view;
-  TLicenceDialog dialog(view);
+  TLicenceDialog dialog(view, context);
   EXPECT_FALSE(dialog.OnInitDialog());
   EXPECT_EQ(view.text, "the licence");
-  EXPECT_FALSE(LicenceText);  // taken
+  EXPECT_FALSE(context.LicenceText);  // taken
   EXPECT_EQ(view.caption, kName);
   EXPECT_EQ(view.asked, 1);  // tested once the text is in
   EXPECT_EQ(view.calls, (std::vector<std::string>{"present", "front", "focus"}));
@@ -166,7 +166,7 @@ TEST_F(DialogsTest, LicenceDialogTakesTheTextAndEnablesAgreeOnlyAtTheLastPage) {
   EXPECT_TRUE(view.agree);
   // A pointer move tests too.
   FakeLicenceView moved;
-  TLicenceDialog other(moved);
+  TLicenceDialog other(moved, context);
   moved.end_shown = true;
   EXPECT_FALSE(other.OnSetCursor());
   EXPECT_TRUE(moved.agree);
@@ -193,7 +193,7 @@ TEST_F(DialogsTest, LicenceDialogCommands) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeLicenceView view;
-    TLicenceDialog dialog(view);
+    TLicenceDialog dialog(view, context);
     EXPECT_EQ(c.message(dialog), c.returns);
     EXPECT_EQ(view.result, c.result);
   }
@@ -232,13 +232,13 @@ TEST_F(DialogsTest, FolderDialogShowsTheFolderWithoutItsLastBackslash) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.install_dir);
-    InstallOptions.InstallDir = c.install_dir;
+    context.InstallOptions.InstallDir = c.install_dir;
     FakeFolderView view;
-    TFolderDialog dialog(view);
+    TFolderDialog dialog(view, context);
     EXPECT_TRUE(dialog.OnInitDialog());
     EXPECT_EQ(view.calls, std::vector<std::string>{"present"});  // not brought to the front
     EXPECT_EQ(view.text, c.shown);
-    EXPECT_EQ(InstallOptions.InstallDir, c.stored);
+    EXPECT_EQ(context.InstallOptions.InstallDir, c.stored);
   }
 }
 
@@ -259,18 +259,18 @@ TEST_F(DialogsTest, FolderDialogOkStoresAnExistingFolderAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ui.shown.clear();
-    InstallOptions.InstallDir = "before";
+    context.InstallOptions.InstallDir = "before";
     FakeFolderView view;
     view.text = c.typed;
-    TFolderDialog dialog(view);
+    TFolderDialog dialog(view, context);
     EXPECT_TRUE(dialog.OnCommand(kIdFolderOk, 0));
     if (c.accepted) {
       EXPECT_EQ(view.result, 6);
-      EXPECT_EQ(InstallOptions.InstallDir, c.typed);
+      EXPECT_EQ(context.InstallOptions.InstallDir, c.typed);
       EXPECT_TRUE(ui.shown.empty());
     } else {
       EXPECT_FALSE(view.result);
-      EXPECT_EQ(InstallOptions.InstallDir, "before");
+      EXPECT_EQ(context.InstallOptions.InstallDir, "before");
       EXPECT_EQ(Shown(), std::vector<std::string>{texts::kBadFolder});
       EXPECT_EQ(view.calls, std::vector<std::string>{"front"});
     }
@@ -279,7 +279,7 @@ TEST_F(DialogsTest, FolderDialogOkStoresAnExistingFolderAsTyped) {
 
 TEST_F(DialogsTest, FolderDialogBrowseCancelAndClose) {
   FakeFolderView view;
-  TFolderDialog dialog(view);
+  TFolderDialog dialog(view, context);
   view.text = "C:\\typed";
   // Browser cancelled: nothing changes.
   EXPECT_TRUE(dialog.OnCommand(kIdBrowse, 0));

@@ -7,7 +7,8 @@
 //  - installer/console/ the terminal (the native Linux program install);
 //  - the tests' fake, which records the calls and answers from a script.
 //
-// The core calls the front end set with SetFrontEnd. Message boxes are not part of the port: they go through the
+// The program's entry makes its front end and hands it to InstallerMain,
+// which hands it on to the routines that show anything. Message boxes are not part of the port: they go through the
 // utility library (ShowError, AskUser) to platform::UserInterface, owned by
 // the main window the front end made.
 //
@@ -27,7 +28,8 @@
 
 namespace installer {
 
-struct TDialogEntry;  // installer/dialogs.h
+struct TDialogEntry;       // installer/dialogs.h
+struct TInstallerContext;  // installer/state.h
 
 /// What one call of TFrontEnd::PumpMessages met. The run keeps what the last
 /// call that met anything met: kQuit there ends the run between entries.
@@ -110,10 +112,10 @@ class TFrontEnd {
   /// Runs one dialog of the sequence until it ends, in front of the main
   /// window: the licence dialog or the folder dialog, as entry.Kind says.
   /// What the person does goes to a TLicenceDialog or TFolderDialog
-  /// (installer/dialogs.h) over a view of the dialog. Returns the dialog's
-  /// result: 6 accepted, 2 refused or cancelled, 0 destroyed (or -1 when it
-  /// could not be shown).
-  virtual int RunDialog(const TDialogEntry& entry) = 0;
+  /// (installer/dialogs.h) over a view of the dialog and the run's
+  /// `context`. Returns the dialog's result: 6 accepted, 2 refused or
+  /// cancelled, 0 destroyed (or -1 when it could not be shown).
+  virtual int RunDialog(const TDialogEntry& entry, TInstallerContext& context) = 0;
 
   /// Opens the progress window in front of the main window, with `caption`
   /// as its title (the quoted display name, a space and texts::kInstalling).
@@ -145,11 +147,5 @@ class TFrontEnd {
   /// silent run logs it.
   virtual void Note(std::string_view text);
 };
-
-/// Sets the front end the core calls (not owned; null for none); returns the
-/// one set before.
-TFrontEnd* SetFrontEnd(TFrontEnd* front_end);
-/// The front end set; never called without one.
-TFrontEnd& Front();
 
 }  // namespace installer

@@ -85,9 +85,9 @@ class ConsoleFolderView : public TFolderView {
   std::optional<int> result_;
 };
 
-int RunLicence(TConsoleFrontEnd& front) {
+int RunLicence(TConsoleFrontEnd& front, TInstallerContext& context) {
   ConsoleLicenceView view(front);
-  TLicenceDialog dialog(view);
+  TLicenceDialog dialog(view, context);
   dialog.OnInitDialog();
   view.Show();
   dialog.OnSetCursor();  // the text is on screen: test the scroll position again
@@ -119,9 +119,9 @@ std::string CoreFolder(const std::string& typed) {
   return platform::posix::Utf8ToAnsi(typed).value_or(typed);
 }
 
-int RunFolder(TConsoleFrontEnd& front) {
+int RunFolder(TConsoleFrontEnd& front, TInstallerContext& context) {
   ConsoleFolderView view;
-  TFolderDialog dialog(view);
+  TFolderDialog dialog(view, context);
   dialog.OnInitDialog();
   front.Print(Heading(texts::kFolderCaption) + texts::kFolderInstruction + "\n\n");
   while (!view.result_) {
@@ -175,10 +175,10 @@ void TConsoleFrontEnd::CreateMainWindow() {}
 
 void TConsoleFrontEnd::DestroyMainWindow() { quit_posted_ = true; }
 
-int TConsoleFrontEnd::RunDialog(const TDialogEntry& entry) {
+int TConsoleFrontEnd::RunDialog(const TDialogEntry& entry, TInstallerContext& context) {
   switch (entry.Kind) {
-    case TDialogKind::kLicence: return RunLicence(*this);
-    case TDialogKind::kFolder: return RunFolder(*this);
+    case TDialogKind::kLicence: return RunLicence(*this, context);
+    case TDialogKind::kFolder: return RunFolder(*this, context);
     default: return -1;
   }
 }

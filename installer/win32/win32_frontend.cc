@@ -35,6 +35,8 @@ bool IsClose(WPARAM wparam) { return (wparam & 0xFFF0) == SC_CLOSE; }
 struct TDialogRun {
   /// The main window: the dialog's owner, and the folder browser's.
   HWND owner;
+  /// What the dialog's decisions act on.
+  TInstallerContext* context;
 };
 
 /// The dialog run of a dialog procedure's message; null before WM_INITDIALOG.
@@ -197,10 +199,13 @@ void TWin32FrontEnd::DestroyMainWindow() {
 
 // --- Dialog sequence -------------------------------------------------------
 
-// DWLP_USER holds 1 once WM_INITDIALOG has been handled.
-INT_PTR CALLBACK LicenceDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+// DWLP_USER holds 1 once WM_INITDIALOG has been handled. Messages before
+// WM_INITDIALOG (the controls' fonts) are left to the dialog manager.
+INT_PTR CALLBACK LicenceDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  const TDialogRun* run = RunOf(dialog, message, lparam);
+  if (!run) return FALSE;
   LicenceView view(dialog);
-  TLicenceDialog decide(view);
+  TLicenceDialog decide(view, *run->context);
   switch (message) {
     case WM_INITDIALOG: {
       INT_PTR result = decide.OnInitDialog();
@@ -232,7 +237,7 @@ INT_PTR CALLBACK FolderDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM 
   const TDialogRun* run = RunOf(dialog, message, lparam);
   if (!run) return FALSE;
   FolderView view(dialog, run->owner);
-  TFolderDialog decide(view);
+  TFolderDialog decide(view, *run->context);
   switch (message) {
     case WM_INITDIALOG:
       return decide.OnInitDialog();
@@ -256,7 +261,7 @@ int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM, LPARAM data) {
 
 // DialogBoxParamW with the entry's template, modal to the main window, the
 // procedure of the entry's kind and the dialog run as creation parameter.
-int TWin32FrontEnd::RunDialog(const TDialogEntry& entry) {
+int TWin32FrontEnd::RunDialog(const TDialogEntry& entry, TInstallerContext& context) {
   DLGPROC procedure = nullptr;
   switch (entry.Kind) {
     case TDialogKind::kLicence:
@@ -268,7 +273,7 @@ int TWin32FrontEnd::RunDialog(const TDialogEntry& entry) {
     case TDialogKind::kNone:
       return -1;
   }
-  TDialogRun run{main_};
+  TDialogRun run{main_, &context};
   return static_cast<int>(DialogBoxParamW(instance_, MAKEINTRESOURCEW(entry.TemplateId), main_,
                                           procedure, reinterpret_cast<LPARAM>(&run)));
 }
