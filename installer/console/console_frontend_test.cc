@@ -70,6 +70,22 @@ TEST_F(ConsoleFrontEndTest, FolderIsAskedWithItsDefaultAndValidated) {
   EXPECT_EQ(console->RunDialog(KnownDialogs[1], context), 2);
 }
 
+TEST_F(ConsoleFrontEndTest, TheFolderFieldKeepsOnlyWholeCharacters) {
+  // A default of 260 bytes ending in a double-byte character whose lead
+  // byte is the field's last byte: the character is left out whole, and what
+  // stays names an existing folder, taken as it is.
+  const size_t base = scratch.Path("").size();
+  ASSERT_LT(base, 200u);
+  const std::string rel = std::string(258 - base, 'a');
+  scratch.Write(rel + "/.keep", "");
+  const std::string folder = scratch.Path(rel);
+  ASSERT_EQ(folder.size(), 258u);
+  context.InstallOptions.InstallDir = folder + "\x95\x5c\\";  // the folder, 表, a backslash
+  Answer("\n");
+  EXPECT_EQ(console->RunDialog(KnownDialogs[1], context), 6);
+  EXPECT_EQ(context.InstallOptions.InstallDir, folder);
+}
+
 TEST_F(ConsoleFrontEndTest, DestroyingTheMainWindowPostsTheQuitMessage) {
   Answer("");
   EXPECT_EQ(console->PumpMessages(), TPumpResult::kNothing);
