@@ -98,7 +98,7 @@ class TLicenceDialog {
   bool OnInitDialog();
   /// WM_ACTIVATE: focuses the text. TRUE.
   bool OnActivate();
-  /// WM_SETCURSOR: tests the scroll position. FALSE.
+  /// WM_SETCURSOR: tests whether the end of the licence is shown. FALSE.
   bool OnSetCursor();
   /// WM_COMMAND: id and notification from wParam. Agree (101) ends with 6,
   /// disagree (103) with 2; EN_VSCROLL (the licence text scrolled) tests
