@@ -31,12 +31,10 @@ const std::array<TDialogEntry, 2> KnownDialogs = {{
     {"FOLDERSELECT", TDialogKind::kFolder, &PrepareFolderSelect, kFolderTemplate},
 }};
 
-std::array<TDialogEntry, kDialogSlots> DialogSequence{};
-
-std::optional<std::string> LicenceText;
-
-int BuildDialogList(std::string_view setup_path, std::string_view work_dir) {
-  std::memset(DialogSequence.data(), 0, sizeof DialogSequence);
+int BuildDialogList(TInstallerContext& context, std::string_view setup_path,
+                    std::string_view work_dir) {
+  std::array<TDialogEntry, kDialogSlots>& sequence = context.DialogSequence;
+  std::memset(sequence.data(), 0, sizeof sequence);
   size_t j = 0;
   const std::string dialogs = ProfileReadStr("Dialogs", "");
   for (int k = 0; k < kDialogSlots; ++k) {
@@ -45,8 +43,8 @@ int BuildDialogList(std::string_view setup_path, std::string_view work_dir) {
     for (const TDialogEntry& row : KnownDialogs) {
       if (field != std::string_view(row.Name)) continue;
       if (std::string_view(row.Name) == "LICENSEAGREE") SelectProfile(setup_path, "LICENSEAGREE");
-      DialogSequence[j] = row;
-      row.Prepare(work_dir);
+      sequence[j] = row;
+      row.Prepare(context, work_dir);
       ++j;
       break;
     }
@@ -54,20 +52,21 @@ int BuildDialogList(std::string_view setup_path, std::string_view work_dir) {
   return 1;
 }
 
-int RunDialogs() {
-  if (DialogSequence[0].Kind == TDialogKind::kNone) return kIdYes;
+int RunDialogs(TInstallerContext& context, TFrontEnd& front) {
+  const std::array<TDialogEntry, kDialogSlots>& sequence = context.DialogSequence;
+  if (sequence[0].Kind == TDialogKind::kNone) return kIdYes;
   int i = 0;
   int result = kIdYes;
-  while (i < kDialogSlots && DialogSequence[i].Kind != TDialogKind::kNone) {
-    result = Front().RunDialog(DialogSequence[i]);
+  while (i < kDialogSlots && sequence[i].Kind != TDialogKind::kNone) {
+    result = front.RunDialog(sequence[i], context);
     if (result != kIdYes) break;
     ++i;
   }
   return i == 0 ? platform::kIdNo : result;
 }
 
-int32_t LoadLicenceText(std::string_view work_dir) {
-  LicenceText.reset();
+int32_t LoadLicenceText(TInstallerContext& context, std::string_view work_dir) {
+  context.LicenceText.reset();
   const std::string name = FileNameOf(ProfileReadStr("Text", ""));
   if (name.empty()) return 0;
   std::unique_ptr<platform::File> file =
@@ -76,47 +75,50 @@ int32_t LoadLicenceText(std::string_view work_dir) {
   std::string text = ReadAll(*file);
   // The dialog takes the text as a C string: up to its first zero byte.
   text.resize(std::strlen(text.c_str()));
-  LicenceText = std::move(text);
+  context.LicenceText = std::move(text);
   return 1;
 }
 
-int32_t PrepareFolderSelect(std::string_view) { return 1; }
+int32_t PrepareFolderSelect(TInstallerContext&, std::string_view) { return 1; }
 
 std::string GetSystemDriveRoot() {
   return platform::Current().system->WindowsDirectory().substr(0, 3);
 }
 
-void UpdateAgreeButton(TLicenceView& view, WindowHandle control) {
-  const TScrollState s = view.VerticalScroll(control);
+bool LastPageShown(int32_t position, uint32_t page, int32_t maximum) {
   // The dialog's own arithmetic: 32-bit, wrapping.
-  const uint32_t last_shown = static_cast<uint32_t>(s.nPos) + s.nPage - 1u;
-  if (last_shown == static_cast<uint32_t>(s.nMax)) view.EnableAgree();
+  const uint32_t last_shown = static_cast<uint32_t>(position) + page - 1u;
+  return last_shown == static_cast<uint32_t>(maximum);
+}
+
+void UpdateAgreeButton(TLicenceView& view) {
+  if (view.EndOfLicenceShown()) view.EnableAgreement();
 }
 
 bool TLicenceDialog::OnInitDialog() {
-  view_.CenterOnScreen();
+  view_.Present();
   view_.BringToFront();
-  if (LicenceText) {
-    view_.SetLicenceText(*LicenceText);
-    LicenceText.reset();
+  if (context_.LicenceText) {
+    view_.ShowLicence(*context_.LicenceText);
+    context_.LicenceText.reset();
   }
-  view_.SetCaption(InstallOptions.AppName);
-  view_.FocusLicenceText();
-  UpdateAgreeButton(view_, view_.LicenceTextControl());
+  view_.SetCaption(context_.InstallOptions.AppName);
+  view_.FocusLicence();
+  UpdateAgreeButton(view_);
   return false;
 }
 
 bool TLicenceDialog::OnActivate() {
-  view_.FocusLicenceText();
+  view_.FocusLicence();
   return true;
 }
 
 bool TLicenceDialog::OnSetCursor() {
-  UpdateAgreeButton(view_, view_.LicenceTextControl());
+  UpdateAgreeButton(view_);
   return false;
 }
 
-bool TLicenceDialog::OnCommand(int id, uint16_t notification, WindowHandle control) {
+bool TLicenceDialog::OnCommand(int id, uint16_t notification) {
   if (notification == 0) {
     if (id == kIdAgree) {
       view_.End(kIdYes);
@@ -128,7 +130,7 @@ bool TLicenceDialog::OnCommand(int id, uint16_t notification, WindowHandle contr
     }
     return false;
   }
-  if (notification == kEnVScroll) UpdateAgreeButton(view_, control);
+  if (notification == kEnVScroll) UpdateAgreeButton(view_);
   return true;
 }
 
@@ -143,15 +145,15 @@ bool TLicenceDialog::OnDestroy() {
 }
 
 bool TFolderDialog::OnInitDialog() {
-  if (InstallOptions.InstallDir.empty())
-    InstallOptions.InstallDir = GetSystemDriveRoot() + "Program Files\\";
-  view_.CenterOnScreen();
-  view_.SetFolderText(FileDirNoSlash(InstallOptions.InstallDir));
+  TInstallOptions& o = context_.InstallOptions;
+  if (o.InstallDir.empty()) o.InstallDir = GetSystemDriveRoot() + "Program Files\\";
+  view_.Present();
+  view_.ShowFolder(FileDirNoSlash(o.InstallDir));
   return true;
 }
 
 bool TFolderDialog::OnActivate() {
-  view_.FocusFolderText();
+  view_.FocusFolder();
   return false;
 }
 
@@ -159,9 +161,9 @@ bool TFolderDialog::OnCommand(int id, uint16_t notification) {
   if (notification != 0) return false;
   switch (id) {
     case kIdFolderOk: {
-      const std::string text = view_.FolderText();
+      const std::string text = view_.TypedFolder();
       if (!text.empty() && IsDirectory(text)) {
-        InstallOptions.InstallDir = text;
+        context_.InstallOptions.InstallDir = text;
         view_.End(kIdYes);
       } else {
         ShowError(texts::kBadFolder);
@@ -173,13 +175,8 @@ bool TFolderDialog::OnCommand(int id, uint16_t notification) {
       view_.End(kIdCancel);
       return true;
     case kIdBrowse: {
-      const std::string text = view_.FolderText();
-      std::string chosen;
-      if (view_.BrowseForFolder(text, chosen)) {
-        view_.SetFolderText(chosen);
-        view_.FocusFolderText();
-        view_.CaretToEnd();
-      }
+      if (const std::optional<std::string> chosen = view_.ChooseFolder(view_.TypedFolder()))
+        view_.ShowChosenFolder(*chosen);
       view_.BringToFront();
       return true;
     }

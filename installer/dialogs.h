@@ -13,12 +13,14 @@
 
 namespace installer {
 
+struct TInstallerContext;  // installer/state.h
+
 /// Which dialog procedure an entry runs; kNone marks an empty slot.
 enum class TDialogKind : int32_t { kNone = 0, kLicence = 1, kFolder = 2 };
 
-/// A dialog's preparation step, given the working folder; its result is not
-/// examined.
-using TPrepareRoutine = int32_t (*)(std::string_view work_dir);
+/// A dialog's preparation step, given the run's context and the working
+/// folder; its result is not examined.
+using TPrepareRoutine = int32_t (*)(TInstallerContext& context, std::string_view work_dir);
 
 /// One known dialog.
 struct TDialogEntry {
@@ -41,62 +43,67 @@ inline constexpr int kIdAgree = 101, kIdLicenceText = 102, kIdDisagree = 103;
 inline constexpr int kIdBrowse = 106, kIdFolderOk = 102, kIdFolderCancel = 103,
                      kIdFolderEdit = 1004;
 inline constexpr int kIdProgressBar = 150;
+/// The most bytes of the folder field the folder dialog takes (what a
+/// 261-byte buffer read with a count of 260 holds); a longer text is cut
+/// before it, never inside a double-byte character (CutToBytes).
+inline constexpr size_t kMaxFolderText = 259;
 /// The EN_VSCROLL notification.
 inline constexpr uint16_t kEnVScroll = 0x0602;
 
 /// The two known dialogs, searched in this order.
 extern const std::array<TDialogEntry, 2> KnownDialogs;
 
-/// The dialog sequence: filled slots form a prefix; the first slot of kind
-/// kNone ends it.
-extern std::array<TDialogEntry, kDialogSlots> DialogSequence;
+/// Builds the context's DialogSequence from Dialogs of the current profile
+/// section (the setup file's [options]) and runs each chosen dialog's
+/// preparation. Leaves the profile at [LICENSEAGREE] when that dialog is
+/// listed. Always 1.
+int BuildDialogList(TInstallerContext& context, std::string_view setup_path,
+                    std::string_view work_dir);
 
-/// The licence text loaded by LoadLicenceText, taken by the first licence
-/// dialog; nullopt when none is held.
-extern std::optional<std::string> LicenceText;
-
-/// Builds the dialog sequence from Dialogs of the current profile section
-/// (the setup file's [options]) and runs each chosen dialog's preparation.
-/// Leaves the profile at [LICENSEAGREE] when that dialog is listed. Always 1.
-int BuildDialogList(std::string_view setup_path, std::string_view work_dir);
-
-/// Shows the sequence through the front end: 6 when it is empty or every
-/// dialog ended with 6; 7 when the first ended otherwise; else the result of
-/// the dialog that ended it.
-int RunDialogs();
+/// Shows the context's sequence through the front end: 6 when it is empty or
+/// every dialog ended with 6; 7 when the first ended otherwise; else the
+/// result of the dialog that ended it.
+int RunDialogs(TInstallerContext& context, TFrontEnd& front);
 
 /// Reads [LICENSEAGREE] Text from the current profile section and loads that
-/// file (its bare name, from the working folder) into LicenceText, up to its
-/// first zero byte. 1 when a text was loaded, else 0.
-int32_t LoadLicenceText(std::string_view work_dir);
+/// file (its bare name, from the working folder) into the context's
+/// LicenceText, up to its first zero byte. 1 when a text was loaded, else 0.
+int32_t LoadLicenceText(TInstallerContext& context, std::string_view work_dir);
 /// The folder dialog's preparation: nothing; 1.
-int32_t PrepareFolderSelect(std::string_view work_dir);
+int32_t PrepareFolderSelect(TInstallerContext& context, std::string_view work_dir);
 
 /// The root of the Windows folder's drive: its first three characters
 /// ("C:\").
 std::string GetSystemDriveRoot();
 
-/// Enables the agree button when the edit box is scrolled exactly to the
-/// last page: nPos + nPage - 1 == nMax.
-void UpdateAgreeButton(TLicenceView& view, WindowHandle control);
+/// Whether a text scrolled to `position` (its first line shown), showing
+/// `page` lines at a time, shows its line `maximum` last: position + page - 1
+/// == maximum exactly, in wrapping 32-bit arithmetic (a position past that
+/// does not count). The views' EndOfLicenceShown is this test on the
+/// licence text's scroll position.
+bool LastPageShown(int32_t position, uint32_t page, int32_t maximum);
+
+/// Enables agreement when the end of the licence is shown.
+void UpdateAgreeButton(TLicenceView& view);
 
 /// What the licence dialog does. Each call returns what the dialog
 /// procedure returns for that message; messages without a call return FALSE.
 class TLicenceDialog {
  public:
-  explicit TLicenceDialog(TLicenceView& view) : view_(view) {}
-  /// WM_INITDIALOG: centres, comes to the front, takes LicenceText into the
-  /// edit box (emptying the holder), sets the caption to AppName, focuses
-  /// the text and tests the scroll position. FALSE.
+  TLicenceDialog(TLicenceView& view, TInstallerContext& context)
+      : view_(view), context_(context) {}
+  /// WM_INITDIALOG: centres, comes to the front, takes the context's
+  /// LicenceText into the view (emptying the holder), sets the caption to
+  /// AppName, focuses the text and tests whether its end is shown. FALSE.
   bool OnInitDialog();
   /// WM_ACTIVATE: focuses the text. TRUE.
   bool OnActivate();
-  /// WM_SETCURSOR: tests the scroll position. FALSE.
+  /// WM_SETCURSOR: tests whether the end of the licence is shown. FALSE.
   bool OnSetCursor();
-  /// WM_COMMAND: id and notification from wParam, the sending control from
-  /// lParam. Agree (101) ends with 6, disagree (103) with 2; EN_VSCROLL
-  /// tests the sender's scroll position.
-  bool OnCommand(int id, uint16_t notification, WindowHandle control);
+  /// WM_COMMAND: id and notification from wParam. Agree (101) ends with 6,
+  /// disagree (103) with 2; EN_VSCROLL (the licence text scrolled) tests
+  /// whether its end is shown.
+  bool OnCommand(int id, uint16_t notification);
   /// WM_SYSCOMMAND with SC_CLOSE: ends with 2. TRUE.
   bool OnClose();
   /// WM_DESTROY: EndDialog with 0. TRUE.
@@ -104,12 +111,15 @@ class TLicenceDialog {
 
  private:
   TLicenceView& view_;
+  TInstallerContext& context_;
 };
 
 /// What the folder dialog does; calls return the procedure's result.
 class TFolderDialog {
  public:
-  explicit TFolderDialog(TFolderView& view) : view_(view) {}
+  /// Acts on the context's InstallOptions.InstallDir.
+  TFolderDialog(TFolderView& view, TInstallerContext& context)
+      : view_(view), context_(context) {}
   /// WM_INITDIALOG: an empty InstallDir becomes the system drive's root and
   /// "Program Files\"; centres; shows InstallDir without its last backslash
   /// (FileDirNoSlash). TRUE.
@@ -127,6 +137,7 @@ class TFolderDialog {
 
  private:
   TFolderView& view_;
+  TInstallerContext& context_;
 };
 
 }  // namespace installer

@@ -16,11 +16,11 @@ class DialogsTest : public InstallerTest {
     scratch.Write("work/setup.ini", "[options]\r\nDialogs=" + dialogs +
                                         "\r\n[LICENSEAGREE]\r\nText=sub\\license.txt\r\n");
     SelectProfile(scratch.Path("work/setup.ini"), "options");
-    EXPECT_EQ(BuildDialogList(scratch.Path("work/setup.ini"), scratch.Path("work/")), 1);
+    EXPECT_EQ(BuildDialogList(context, scratch.Path("work/setup.ini"), scratch.Path("work/")), 1);
   }
   std::vector<std::string> SequenceNames() const {
     std::vector<std::string> names;
-    for (const TDialogEntry& e : DialogSequence)
+    for (const TDialogEntry& e : context.DialogSequence)
       if (e.Kind != TDialogKind::kNone) names.push_back(e.Name);
     return names;
   }
@@ -48,27 +48,27 @@ TEST_F(DialogsTest, TheDialogsOption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialogs);
-    LicenceText.reset();
+    context.LicenceText.reset();
     Build(c.dialogs);
     EXPECT_EQ(SequenceNames(), c.names);
     // The licence text is loaded at build time whenever the dialog is listed.
     const bool licence =
         std::find(c.names.begin(), c.names.end(), "LICENSEAGREE") != c.names.end();
-    EXPECT_EQ(LicenceText.has_value(), licence);
+    EXPECT_EQ(context.LicenceText.has_value(), licence);
   }
-  EXPECT_EQ(DialogSequence[0].TemplateId, kFolderTemplate);
+  EXPECT_EQ(context.DialogSequence[0].TemplateId, kFolderTemplate);
 }
 
 TEST_F(DialogsTest, LicenceTextStopsAtAZeroByte) {
   Build("LICENSEAGREE", std::string("before\0after", 12));
-  ASSERT_TRUE(LicenceText);
-  EXPECT_EQ(*LicenceText, "before");
+  ASSERT_TRUE(context.LicenceText);
+  EXPECT_EQ(*context.LicenceText, "before");
   // No file: no text, the dialog still runs.
   Build("LICENSEAGREE");
   std::filesystem::remove(scratch.Native("work/license.txt"));
   SelectProfile(scratch.Path("work/setup.ini"), "LICENSEAGREE");
-  EXPECT_EQ(LoadLicenceText(scratch.Path("work/")), 0);
-  EXPECT_FALSE(LicenceText);
+  EXPECT_EQ(LoadLicenceText(context, scratch.Path("work/")), 0);
+  EXPECT_FALSE(context.LicenceText);
 }
 
 TEST_F(DialogsTest, RunDialogsResults) {
@@ -90,63 +90,86 @@ TEST_F(DialogsTest, RunDialogsResults) {
     front = FakeFrontEnd();
     front.dialog_results = c.answers;
     Build(c.dialogs);
-    EXPECT_EQ(RunDialogs(), c.result);
+    EXPECT_EQ(RunDialogs(context, front), c.result);
     EXPECT_EQ(front.calls.size(), c.shown);
   }
 }
 
 /// A licence dialog's window, as far as the decisions see it.
 struct FakeLicenceView : TLicenceView {
-  void CenterOnScreen() override { calls.push_back("center"); }
+  void Present() override { calls.push_back("present"); }
   void BringToFront() override { calls.push_back("front"); }
-  void SetLicenceText(std::string_view t) override { text = t; }
+  void ShowLicence(std::string_view t) override { text = t; }
   void SetCaption(std::string_view t) override { caption = t; }
-  void FocusLicenceText() override { calls.push_back("focus"); }
-  WindowHandle LicenceTextControl() override { return 102; }
-  TScrollState VerticalScroll(WindowHandle control) override {
-    asked.push_back(control);
-    return scroll;
+  void FocusLicence() override { calls.push_back("focus"); }
+  bool EndOfLicenceShown() override {
+    ++asked;
+    return end_shown;
   }
-  void EnableAgree() override { agree = true; }
+  void EnableAgreement() override { agree = true; }
   void End(int r) override { result = r; }
 
   std::vector<std::string> calls;
   std::string text = "T", caption;
-  TScrollState scroll;
-  std::vector<WindowHandle> asked;
+  bool end_shown = false;
+  int asked = 0;
   bool agree = false;
   std::optional<int> result;
 };
 
+TEST(LastPageShownTest, OnlyTheExactLastPageCounts) {
+  struct Case {
+    int32_t position;
+    uint32_t page;
+    int32_t maximum;
+    bool shown;
+  };
+  const Case cases[] = {
+      {0, 10, 99, false},
+      {89, 10, 99, false},
+      {90, 10, 99, true},
+      {91, 10, 99, false},  // past that point does not count
+      {0, 1, 0, true},      // one line, shown
+      {0, 0, 0, false},     // no scroll information at all
+      {0, 0, -1, true},     // 32-bit wrapping arithmetic
+      {-1, 0, -2, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LastPageShown(c.position, c.page, c.maximum), c.shown)
+        << c.position << " " << c.page << " " << c.maximum;
+}
+
 TEST_F(DialogsTest, LicenceDialogTakesTheTextAndEnablesAgreeOnlyAtTheLastPage) {
-  LicenceText = "the licence";
-  InstallOptions.AppName = kName;
+  context.LicenceText = "the licence";
+  context.InstallOptions.AppName = kName;
   FakeLicenceView view;
-  TLicenceDialog dialog(view);
+  TLicenceDialog dialog(view, context);
   EXPECT_FALSE(dialog.OnInitDialog());
   EXPECT_EQ(view.text, "the licence");
-  EXPECT_FALSE(LicenceText);  // taken
+  EXPECT_FALSE(context.LicenceText);  // taken
   EXPECT_EQ(view.caption, kName);
+  EXPECT_EQ(view.asked, 1);  // tested once the text is in
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"present", "front", "focus"}));
   EXPECT_FALSE(view.agree);
 
-  struct Step {
-    int32_t pos;
-    uint32_t page;
-    int32_t max;
-    bool agree;
-  };
-  // nPos + nPage - 1 == nMax exactly; past that point does not count.
-  for (const Step& s : {Step{0, 10, 99, false}, Step{91, 10, 99, false}, Step{89, 10, 99, false},
-                        Step{90, 10, 99, true}}) {
-    view.scroll = {0, s.max, s.page, s.pos, 0};
-    EXPECT_TRUE(dialog.OnCommand(0, kEnVScroll, 555));
-    EXPECT_EQ(view.asked.back(), 555u);  // the control that scrolled
-    EXPECT_EQ(view.agree, s.agree) << s.pos;
-  }
-  // Never disabled again.
-  view.scroll = {};
-  EXPECT_FALSE(dialog.OnSetCursor());
+  // Each scroll of the text tests again; the end shown enables agreement.
+  EXPECT_TRUE(dialog.OnCommand(0, kEnVScroll));
+  EXPECT_EQ(view.asked, 2);
+  EXPECT_FALSE(view.agree);
+  view.end_shown = true;
+  EXPECT_TRUE(dialog.OnCommand(0, kEnVScroll));
   EXPECT_TRUE(view.agree);
+  // Never disabled again.
+  view.end_shown = false;
+  EXPECT_FALSE(dialog.OnSetCursor());
+  EXPECT_EQ(view.asked, 4);
+  EXPECT_TRUE(view.agree);
+  // A pointer move tests too.
+  FakeLicenceView moved;
+  TLicenceDialog other(moved, context);
+  moved.end_shown = true;
+  EXPECT_FALSE(other.OnSetCursor());
+  EXPECT_TRUE(moved.agree);
 }
 
 TEST_F(DialogsTest, LicenceDialogCommands) {
@@ -157,11 +180,11 @@ TEST_F(DialogsTest, LicenceDialogCommands) {
     std::optional<int> result;
   };
   const Case cases[] = {
-      {"agree", [](TLicenceDialog& d) { return d.OnCommand(101, 0, 0); }, true, 6},
-      {"disagree", [](TLicenceDialog& d) { return d.OnCommand(103, 0, 0); }, true, 2},
-      {"Escape (IDCANCEL)", [](TLicenceDialog& d) { return d.OnCommand(2, 0, 0); }, false, {}},
-      {"Enter (IDOK)", [](TLicenceDialog& d) { return d.OnCommand(1, 0, 0); }, false, {}},
-      {"other notification", [](TLicenceDialog& d) { return d.OnCommand(102, 0x100, 0); }, true,
+      {"agree", [](TLicenceDialog& d) { return d.OnCommand(101, 0); }, true, 6},
+      {"disagree", [](TLicenceDialog& d) { return d.OnCommand(103, 0); }, true, 2},
+      {"Escape (IDCANCEL)", [](TLicenceDialog& d) { return d.OnCommand(2, 0); }, false, {}},
+      {"Enter (IDOK)", [](TLicenceDialog& d) { return d.OnCommand(1, 0); }, false, {}},
+      {"other notification", [](TLicenceDialog& d) { return d.OnCommand(102, 0x100); }, true,
        {}},
       {"close", [](TLicenceDialog& d) { return d.OnClose(); }, true, 2},
       {"destroy", [](TLicenceDialog& d) { return d.OnDestroy(); }, true, 0},
@@ -170,24 +193,25 @@ TEST_F(DialogsTest, LicenceDialogCommands) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeLicenceView view;
-    TLicenceDialog dialog(view);
+    TLicenceDialog dialog(view, context);
     EXPECT_EQ(c.message(dialog), c.returns);
     EXPECT_EQ(view.result, c.result);
   }
 }
 
 struct FakeFolderView : TFolderView {
-  void CenterOnScreen() override {}
+  void Present() override { calls.push_back("present"); }
   void BringToFront() override { calls.push_back("front"); }
-  void SetFolderText(std::string_view t) override { text = t; }
-  std::string FolderText() override { return text; }
-  void FocusFolderText() override { calls.push_back("focus"); }
-  void CaretToEnd() override { calls.push_back("caret"); }
-  bool BrowseForFolder(std::string_view initial, std::string& out) override {
+  void ShowFolder(std::string_view t) override { text = t; }
+  std::string TypedFolder() override { return text; }
+  void FocusFolder() override { calls.push_back("focus"); }
+  void ShowChosenFolder(std::string_view t) override {
+    text = t;
+    calls.push_back("chosen");
+  }
+  std::optional<std::string> ChooseFolder(std::string_view initial) override {
     browsed_from = initial;
-    if (!chosen) return false;
-    out = *chosen;
-    return true;
+    return chosen;
   }
   void End(int r) override { result = r; }
 
@@ -208,12 +232,13 @@ TEST_F(DialogsTest, FolderDialogShowsTheFolderWithoutItsLastBackslash) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.install_dir);
-    InstallOptions.InstallDir = c.install_dir;
+    context.InstallOptions.InstallDir = c.install_dir;
     FakeFolderView view;
-    TFolderDialog dialog(view);
+    TFolderDialog dialog(view, context);
     EXPECT_TRUE(dialog.OnInitDialog());
+    EXPECT_EQ(view.calls, std::vector<std::string>{"present"});  // not brought to the front
     EXPECT_EQ(view.text, c.shown);
-    EXPECT_EQ(InstallOptions.InstallDir, c.stored);
+    EXPECT_EQ(context.InstallOptions.InstallDir, c.stored);
   }
 }
 
@@ -234,18 +259,18 @@ TEST_F(DialogsTest, FolderDialogOkStoresAnExistingFolderAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ui.shown.clear();
-    InstallOptions.InstallDir = "before";
+    context.InstallOptions.InstallDir = "before";
     FakeFolderView view;
     view.text = c.typed;
-    TFolderDialog dialog(view);
+    TFolderDialog dialog(view, context);
     EXPECT_TRUE(dialog.OnCommand(kIdFolderOk, 0));
     if (c.accepted) {
       EXPECT_EQ(view.result, 6);
-      EXPECT_EQ(InstallOptions.InstallDir, c.typed);
+      EXPECT_EQ(context.InstallOptions.InstallDir, c.typed);
       EXPECT_TRUE(ui.shown.empty());
     } else {
       EXPECT_FALSE(view.result);
-      EXPECT_EQ(InstallOptions.InstallDir, "before");
+      EXPECT_EQ(context.InstallOptions.InstallDir, "before");
       EXPECT_EQ(Shown(), std::vector<std::string>{texts::kBadFolder});
       EXPECT_EQ(view.calls, std::vector<std::string>{"front"});
     }
@@ -254,7 +279,7 @@ TEST_F(DialogsTest, FolderDialogOkStoresAnExistingFolderAsTyped) {
 
 TEST_F(DialogsTest, FolderDialogBrowseCancelAndClose) {
   FakeFolderView view;
-  TFolderDialog dialog(view);
+  TFolderDialog dialog(view, context);
   view.text = "C:\\typed";
   // Browser cancelled: nothing changes.
   EXPECT_TRUE(dialog.OnCommand(kIdBrowse, 0));
@@ -266,7 +291,7 @@ TEST_F(DialogsTest, FolderDialogBrowseCancelAndClose) {
   view.chosen = "D:\\Chosen";
   EXPECT_TRUE(dialog.OnCommand(kIdBrowse, 0));
   EXPECT_EQ(view.text, "D:\\Chosen");
-  EXPECT_EQ(view.calls, (std::vector<std::string>{"focus", "caret", "front"}));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"chosen", "front"}));
 
   EXPECT_FALSE(dialog.OnCommand(kIdFolderOk, 0x300));  // a notification: nothing
   EXPECT_FALSE(dialog.OnCommand(2, 0));                 // Escape: nothing

@@ -46,8 +46,8 @@ bool TInstalledFileRecord::Flush() {
   return written;
 }
 
-bool ExtractCharacter(TInstallJournal* journal) {
-  TInstallOptions& o = InstallOptions;
+bool ExtractCharacter(TInstallerContext& context, TFrontEnd& front, TInstallJournal* journal) {
+  TInstallOptions& o = context.InstallOptions;
   TZlibArchiver reader(o.ArchivePath);
   reader.SetConfirmOverwrite(o.ConfirmOverwrite);
   reader.SetUseFolders(o.UseFolders);
@@ -74,7 +74,6 @@ bool ExtractCharacter(TInstallJournal* journal) {
     return false;
   }
 
-  TFrontEnd& front = Front();
   front.OpenProgress("\"" + o.AppName + "\" " + texts::kInstalling);
   // The bar takes n as a 16-bit value.
   front.SetProgressRange(static_cast<uint16_t>(n));

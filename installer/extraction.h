@@ -9,16 +9,20 @@
 
 namespace installer {
 
+class TFrontEnd;
 class TInstallJournal;
+struct TInstallerContext;
 
 /// Extracts every entry but the last PreExtractedCount into InstallDir (given
-/// a trailing backslash first), pumping messages between entries, and
+/// a trailing backslash first) of the context's InstallOptions, under the
+/// front end's progress window, pumping messages between entries, and
 /// records each one in [INSTALLEDFILE] of the setup file. True when all were
 /// extracted and recorded. The record is complete in the file when this
 /// returns, on every path. With a journal, every file replaced is set aside
 /// and every file and folder made is noted there, so that the caller can
 /// undo the run.
-bool ExtractCharacter(TInstallJournal* journal = nullptr);
+bool ExtractCharacter(TInstallerContext& context, TFrontEnd& front,
+                      TInstallJournal* journal = nullptr);
 
 /// The [INSTALLEDFILE] keys of one run, gathered in memory and written into
 /// the setup file in one go: the file then holds exactly what writing the

@@ -16,12 +16,12 @@ class ExtractionTest : public InstallerTest {
     scratch.Write("package.exe", bytes);
     scratch.Write("work/_$$$setting$$$_.ini", "[options]\r\nAppName=x\r\n");
     scratch.Write("inst/.keep", "");
-    InstallOptions.ArchivePath = scratch.Path("package.exe");
-    InstallOptions.WorkDir = scratch.Path("work/");
-    InstallOptions.InstallDir = scratch.Path("inst");  // no trailing backslash
-    InstallOptions.AppName = kName;
-    InstallOptions.UseFolders = true;
-    InstallOptions.PreExtractedCount = pre_extracted;
+    context.InstallOptions.ArchivePath = scratch.Path("package.exe");
+    context.InstallOptions.WorkDir = scratch.Path("work/");
+    context.InstallOptions.InstallDir = scratch.Path("inst");  // no trailing backslash
+    context.InstallOptions.AppName = kName;
+    context.InstallOptions.UseFolders = true;
+    context.InstallOptions.PreExtractedCount = pre_extracted;
   }
   std::string SetupText() const { return scratch.Read("work/_$$$setting$$$_.ini"); }
 
@@ -45,13 +45,13 @@ TEST_F(ExtractionTest, ExtractsAllButThePreExtractedEntriesAndRecordsThem) {
   entries.push_back(Entry("$preextractdir$/_$$$setting$$$_.ini", "[options]\r\n"));
   entries.push_back(Entry("$preextractdir$/dropfig.ex_", "MZ"));
   Prepare(entries);
-  ASSERT_TRUE(ExtractCharacter());
+  ASSERT_TRUE(ExtractCharacter(context, front));
   std::vector<std::string> values;
   for (int i = 0; i < 273; ++i) values.push_back("f\\" + std::to_string(i) + ".dat");
   EXPECT_EQ(SetupText(), "[options]\r\nAppName=x\r\n" + Items(values));
   EXPECT_EQ(scratch.Read("inst/f/272.dat"), "d");
   EXPECT_FALSE(std::filesystem::exists(scratch.Native("inst/$preextractdir$")));
-  EXPECT_EQ(InstallOptions.InstallDir, scratch.Path("inst/"));
+  EXPECT_EQ(context.InstallOptions.InstallDir, scratch.Path("inst/"));
   EXPECT_EQ(front.range, 273);
   EXPECT_EQ(front.positions.size(), 273u);
   EXPECT_EQ(front.positions.back(), 273);
@@ -64,8 +64,8 @@ TEST_F(ExtractionTest, ExtractsAllButThePreExtractedEntriesAndRecordsThem) {
 
 TEST_F(ExtractionTest, RecordsStoredNamesWithBackslashes) {
   Prepare({Entry("a/", ""), Entry("a/b/c.dat", "c"), Entry("last.txt", "l")}, 0);
-  InstallOptions.Silent = true;
-  ASSERT_TRUE(ExtractCharacter());  // the last entry of the archive: -1
+  context.InstallOptions.Silent = true;
+  ASSERT_TRUE(ExtractCharacter(context, front));  // the last entry of the archive: -1
   EXPECT_EQ(SetupText(), "[options]\r\nAppName=x\r\n" + Items({"a\\", "a\\b\\c.dat", "last.txt"}));
   EXPECT_FALSE(front.Called("Pause"));  // silent: no pause
   EXPECT_TRUE(front.Called("CloseProgress"));
@@ -76,7 +76,7 @@ TEST_F(ExtractionTest, AFailingEntryKeepsWhatCameBefore) {
   entries[9].crc = 1;  // the 10th fails its CRC check
   entries.push_back(Entry("$preextractdir$/_$$$setting$$$_.ini", ""));
   Prepare(entries, 1);
-  EXPECT_FALSE(ExtractCharacter());
+  EXPECT_FALSE(ExtractCharacter(context, front));
   std::vector<std::string> values;
   for (int i = 0; i < 9; ++i) values.push_back("f\\" + std::to_string(i) + ".dat");
   EXPECT_EQ(SetupText(), "[options]\r\nAppName=x\r\n" + Items(values));
@@ -92,7 +92,7 @@ TEST_F(ExtractionTest, TheQuitMessageCancelsBeforeTheNextEntry) {
   front.on_pump = [this](int pump) {
     if (pump == 10) front.quit_posted = true;
   };
-  EXPECT_FALSE(ExtractCharacter());
+  EXPECT_FALSE(ExtractCharacter(context, front));
   std::vector<std::string> values;
   for (int i = 0; i < 5; ++i) values.push_back("f\\" + std::to_string(i) + ".dat");
   EXPECT_EQ(SetupText(), "[options]\r\nAppName=x\r\n" + Items(values));
@@ -116,38 +116,37 @@ TEST_F(ExtractionTest, AQuitMessageFollowedByOthersIsNotSeen) {
     }
   } scripted;
   scripted.count = &pump_calls;
-  SetFrontEnd(&scripted);
-  EXPECT_TRUE(ExtractCharacter());
-  SetFrontEnd(&front);
+  EXPECT_TRUE(ExtractCharacter(context, scripted));
+  EXPECT_EQ(pump_calls, 6);  // this front end, not the fixture's
 }
 
 TEST_F(ExtractionTest, NothingToExtract) {
   // Only pre-extraction entries: no window, no record.
   Prepare({Entry("$preextractdir$/_$$$setting$$$_.ini", ""), Entry("$preextractdir$/x", "")});
-  EXPECT_FALSE(ExtractCharacter());
+  EXPECT_FALSE(ExtractCharacter(context, front));
   EXPECT_TRUE(front.calls.empty());
   EXPECT_EQ(SetupText(), "[options]\r\nAppName=x\r\n");
 
   // The archive does not open.
-  InstallOptions.ArchivePath = scratch.Path("none.exe");
-  EXPECT_FALSE(ExtractCharacter());
+  context.InstallOptions.ArchivePath = scratch.Path("none.exe");
+  EXPECT_FALSE(ExtractCharacter(context, front));
   EXPECT_TRUE(front.calls.empty());
   EXPECT_TRUE(Shown().back().starts_with(czarchive::texts::kOpenFailed));
 }
 
 TEST_F(ExtractionTest, AnEmptyInstallFolderIsRefused) {
   Prepare(Numbered(3), 0);
-  InstallOptions.InstallDir = "";
-  EXPECT_FALSE(ExtractCharacter());
+  context.InstallOptions.InstallDir = "";
+  EXPECT_FALSE(ExtractCharacter(context, front));
   EXPECT_EQ(Shown(), std::vector<std::string>{texts::kNoInstallFolder});
   EXPECT_TRUE(front.calls.empty());
-  EXPECT_EQ(InstallOptions.InstallDir, "");
+  EXPECT_EQ(context.InstallOptions.InstallDir, "");
 }
 
 TEST_F(ExtractionTest, TheBarTakesTheLow16BitsOfTheCount) {
   // 65,537 entries would make a slow test; the range passed is what counts.
   Prepare(Numbered(3), 0);
-  ASSERT_TRUE(ExtractCharacter());
+  ASSERT_TRUE(ExtractCharacter(context, front));
   EXPECT_EQ(front.range, 3);
   EXPECT_EQ(static_cast<uint16_t>(65536 + 3), 3);
 }

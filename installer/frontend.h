@@ -1,4 +1,5 @@
-// The installer's front-end port: everything that is a window.
+// The installer's front-end port: what the run shows, apart from message
+// boxes.
 //
 // The platform-free core (installer/*.cc) decides what happens; a front end
 // shows it. Three front ends implement this port:
@@ -6,153 +7,132 @@
 //  - installer/console/ the terminal (the native Linux program install);
 //  - the tests' fake, which records the calls and answers from a script.
 //
-// The core calls the front end through one process-wide pointer (SetFrontEnd,
-// Front). Message boxes are not part of the port: they go through the
+// The program's entry makes its front end and hands it to InstallerMain,
+// which hands it on to the routines that show anything. Message boxes are not part of the port: they go through the
 // utility library (ShowError, AskUser) to platform::UserInterface, owned by
-// the main window the front end created.
+// the main window the front end made.
 //
 // Dialog decisions live in the core too: TLicenceDialog and TFolderDialog
 // (installer/dialogs.h) hold what the licence and folder dialogs do on each
-// message, over the small views declared below. A front end's dialog
-// procedure only turns its window messages into calls of those decisions and
-// returns what they return.
+// event, over the small views declared below. A front end only turns what
+// the person does into calls of those decisions and carries out what the
+// views are asked.
 //
 // Every call is made on the installer's one thread.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
-
 namespace installer {
 
-using platform::WindowHandle;
+struct TDialogEntry;       // installer/dialogs.h
+struct TInstallerContext;  // installer/state.h
 
-struct TDialogEntry;  // installer/dialogs.h
-
-/// What one call of TFrontEnd::PumpMessages met. It plays the part of the
-/// message record the extraction run shares with its pump: the record holds
-/// the last message removed and is unchanged when there was none.
+/// What one call of TFrontEnd::PumpMessages met. The run keeps what the last
+/// call that met anything met: kQuit there ends the run between entries.
 enum class TPumpResult {
-  /// No message was pending: the record is unchanged.
+  /// Nothing was pending.
   kNothing,
-  /// Messages were removed and dispatched; the last one was not the quit
-  /// message.
+  /// Events were handled; none asked the program to end.
   kDispatched,
-  /// The quit message (WM_QUIT) was removed; the pump stopped there.
+  /// The program was asked to end (its main window was closed, or the
+  /// person interrupted it); the pump stopped there.
   kQuit,
 };
 
-/// The state of a vertical scroll bar: the fields of a SCROLLINFO filled by
-/// GetScrollInfo(control, SB_VERT) with cbSize 28 and fMask SIF_ALL. All zero
-/// when the call fails.
-struct TScrollState {
-  int32_t nMin = 0;
-  int32_t nMax = 0;
-  uint32_t nPage = 0;
-  int32_t nPos = 0;
-  int32_t nTrackPos = 0;
-};
-
-/// The licence dialog (template 2) as its decisions see it.
+/// The licence dialog as its decisions see it.
 class TLicenceView {
  public:
   virtual ~TLicenceView() = default;
-  /// CenterWindow(dialog) (utility library: centred on the screen).
-  virtual void CenterOnScreen() = 0;
-  /// SetForegroundWindow(dialog).
+  /// Shows the dialog in the middle of the screen.
+  virtual void Present() = 0;
+  /// Makes the dialog the one in front, the one the person works in.
   virtual void BringToFront() = 0;
-  /// SetDlgItemTextA(dialog, 102, text): the licence text into the edit box.
-  virtual void SetLicenceText(std::string_view text) = 0;
-  /// SetWindowTextA(dialog, text): the caption.
+  /// Shows the licence text, from its start.
+  virtual void ShowLicence(std::string_view text) = 0;
+  /// The dialog's title.
   virtual void SetCaption(std::string_view text) = 0;
-  /// SetFocus on the edit box 102.
-  virtual void FocusLicenceText() = 0;
-  /// The edit box 102 (GetDlgItem(dialog, 102)).
-  virtual WindowHandle LicenceTextControl() = 0;
-  /// GetScrollInfo(control, SB_VERT, SIF_ALL) of the given control.
-  virtual TScrollState VerticalScroll(WindowHandle control) = 0;
-  /// EnableWindow(GetDlgItem(dialog, 101), TRUE): the agree button.
-  virtual void EnableAgree() = 0;
-  /// EndDialog(dialog, result).
+  /// Gives the licence text the keyboard focus.
+  virtual void FocusLicence() = 0;
+  /// True when the licence's last page is what is shown now (see
+  /// LastPageShown, installer/dialogs.h).
+  virtual bool EndOfLicenceShown() = 0;
+  /// Lets the person agree: the agree choice becomes available.
+  virtual void EnableAgreement() = 0;
+  /// Ends the dialog with `result`.
   virtual void End(int result) = 0;
 };
 
-/// The folder dialog (template 3) as its decisions see it.
+/// The folder dialog as its decisions see it.
 class TFolderView {
  public:
   virtual ~TFolderView() = default;
-  /// CenterWindow(dialog).
-  virtual void CenterOnScreen() = 0;
-  /// SetForegroundWindow(dialog).
+  /// Shows the dialog in the middle of the screen.
+  virtual void Present() = 0;
+  /// Makes the dialog the one in front, the one the person works in.
   virtual void BringToFront() = 0;
-  /// SetWindowTextA(edit 1004, text).
-  virtual void SetFolderText(std::string_view text) = 0;
-  /// GetWindowTextA(edit 1004) into a 261-byte buffer with count 260: at
-  /// most 259 bytes of the text.
-  virtual std::string FolderText() = 0;
-  /// SetFocus on the edit box 1004.
-  virtual void FocusFolderText() = 0;
-  /// The caret behind the last character: n = EM_LINELENGTH(0, 0), then
-  /// EM_SETSEL(n, n) to the edit box.
-  virtual void CaretToEnd() = 0;
-  /// BrowseForInstallFolder: the folder browser (SHBrowseForFolderA) owned by
-  /// the main window, titled texts::kBrowseTitle, file-system folders only,
-  /// centred and preselecting `initial` once it is up. True when a folder
-  /// was chosen; `chosen` then holds its full path (at most 260 bytes).
-  virtual bool BrowseForFolder(std::string_view initial, std::string& chosen) = 0;
-  /// EndDialog(dialog, result).
+  /// Puts `text` into the folder field.
+  virtual void ShowFolder(std::string_view text) = 0;
+  /// The folder field's text as the person left it: at most kMaxFolderText
+  /// bytes (installer/dialogs.h), cut by CutToBytes; empty for a text the
+  /// code page cannot hold.
+  virtual std::string TypedFolder() = 0;
+  /// Gives the folder field the keyboard focus.
+  virtual void FocusFolder() = 0;
+  /// Puts a folder chosen with ChooseFolder into the field, gives the field
+  /// the focus and places the caret behind its last character.
+  virtual void ShowChosenFolder(std::string_view text) = 0;
+  /// Lets the person pick a folder of the file system, starting at
+  /// `initial`: its full path (at most 260 bytes), or nullopt when none was
+  /// picked or the front end has no way of picking.
+  virtual std::optional<std::string> ChooseFolder(std::string_view initial) = 0;
+  /// Ends the dialog with `result`.
   virtual void End(int result) = 0;
 };
 
-/// Everything the installer's run shows in windows, apart from message boxes.
+/// Everything the installer's run shows, apart from message boxes.
 class TFrontEnd {
  public:
   virtual ~TFrontEnd() = default;
 
-  /// CreateMainWindow: registers the class "TCharacterInstaller" (CS_HREDRAW
-  /// | CS_VREDRAW, icon 1, arrow cursor, black brush) and creates the hidden
-  /// main window: title texts::kMainWindowTitle, WS_POPUP | WS_SYSMENU, at
-  /// (0, 0), size 0 x 0, no owner; ShowWindow(SW_SHOWNORMAL), UpdateWindow,
-  /// SetForegroundWindow. Its procedure answers WM_CREATE and WM_ACTIVATE
-  /// with 0 and posts the quit message on WM_DESTROY. Returns its handle
-  /// (which becomes the message owner); a front end without windows returns
-  /// any value, 0 included.
-  virtual WindowHandle CreateMainWindow() = 0;
+  /// Makes the program's main window: hidden, titled
+  /// texts::kMainWindowTitle, and from now on the owner of every dialog and
+  /// message box (the front end makes it the message owner). A front end
+  /// without windows makes nothing.
+  virtual void CreateMainWindow() = 0;
 
-  /// DestroyWindow(main window). The quit message this posts is met by the
-  /// next PumpMessages. Called by InstallerTeardown only, also when the
-  /// window is gone already (closed during the extraction run).
+  /// Removes the main window: the next PumpMessages then meets kQuit.
+  /// Called by InstallerTeardown only, also when the window is gone already
+  /// (closed during the extraction run).
   virtual void DestroyMainWindow() = 0;
 
-  /// Runs one dialog of the sequence, modal to the main window:
-  /// DialogBoxParamA(instance, MAKEINTRESOURCE(entry.TemplateId), main
-  /// window, the procedure of entry.Kind, 0). The procedure feeds its
-  /// messages to a TLicenceDialog or TFolderDialog (installer/dialogs.h)
-  /// over a view of the dialog. Returns the dialog's result: 6 accepted, 2
-  /// refused or cancelled, 0 destroyed (or -1 when it could not be shown).
-  virtual int RunDialog(const TDialogEntry& entry) = 0;
+  /// Runs one dialog of the sequence until it ends, in front of the main
+  /// window: the licence dialog or the folder dialog, as entry.Kind says.
+  /// What the person does goes to a TLicenceDialog or TFolderDialog
+  /// (installer/dialogs.h) over a view of the dialog and the run's
+  /// `context`. Returns the dialog's result: 6 accepted, 2 refused or
+  /// cancelled, 0 destroyed (or -1 when it could not be shown).
+  virtual int RunDialog(const TDialogEntry& entry, TInstallerContext& context) = 0;
 
-  /// Opens the progress window: dialog 5, modeless, owned by the main
-  /// window, centred, brought to the front, with `caption` as its caption
-  /// (the quoted display name, a space and texts::kInstalling). A close
-  /// command (SC_CLOSE) only hides it; the run goes on.
+  /// Opens the progress window in front of the main window, with `caption`
+  /// as its title (the quoted display name, a space and texts::kInstalling).
+  /// Closing it only hides it; the run goes on.
   virtual void OpenProgress(std::string_view caption) = 0;
-  /// PBM_SETRANGE to the bar (id 150): 0 ... maximum.
+  /// The bar's range: 0 ... maximum.
   virtual void SetProgressRange(uint16_t maximum) = 0;
-  /// PBM_SETPOS to the bar.
+  /// The bar's position.
   virtual void SetProgressPosition(int32_t position) = 0;
-  /// Dispatches pending messages: while PeekMessageA(PM_REMOVE) removes a
-  /// message: WM_QUIT stops the pump (kQuit); else IsDialogMessageA for the
-  /// progress window while it exists, otherwise TranslateMessage and
-  /// DispatchMessageA. Called between archive entries only.
+  /// Handles what is pending (the person's clicks, repaints, a close of the
+  /// main window) and reports what it met. Called between archive entries
+  /// only.
   virtual TPumpResult PumpMessages() = 0;
-  /// DestroyWindow(progress window).
+  /// Removes the progress window.
   virtual void CloseProgress() = 0;
 
-  /// Sleep(milliseconds) with the windows as they are (the full bar seen).
+  /// Waits `milliseconds` with the windows as they are (the full bar seen).
   virtual void Pause(uint32_t milliseconds) = 0;
 
   /// Shows a text file after a successful install and returns when the
@@ -167,11 +147,5 @@ class TFrontEnd {
   /// silent run logs it.
   virtual void Note(std::string_view text);
 };
-
-/// Sets the front end the core calls (not owned; null for none); returns the
-/// one set before.
-TFrontEnd* SetFrontEnd(TFrontEnd* front_end);
-/// The front end set; never called without one.
-TFrontEnd& Front();
 
 }  // namespace installer

@@ -10,15 +10,15 @@
 
 namespace installer {
 
-bool RegisterUninstall(TInstallJournal* journal) {
-  const std::string setup = InstallOptions.WorkDir + texts::kSetupFileName;
+bool RegisterUninstall(TInstallerContext& context, TInstallJournal* journal) {
+  const std::string setup = context.InstallOptions.WorkDir + texts::kSetupFileName;
   SelectProfile(setup, "options");
   std::string dir = ProfileReadStr("UninstallInfoDir", "");
   if (dir.empty()) {
     ShowError(texts::kBadUninstallInfoDir);
     return false;
   }
-  ExpandPathMacros(dir);
+  ExpandPathMacros(dir, context.InstallOptions);
   const std::string record = dir + texts::kRecordName;
   // Set aside, the earlier record comes back if the install fails; where it
   // cannot be, it is deleted as it always was.
@@ -28,19 +28,20 @@ bool RegisterUninstall(TInstallJournal* journal) {
   // [INSTALLEDFILE] list, for later reads; it is gone now, and the record is
   // read next: keep one such text in memory, not two.
   IniForgetFiles();
-  InstallStatus.UninstallRecordPath = record;
-  return InstallUninstaller(record, journal);
+  context.InstallStatus.UninstallRecordPath = record;
+  return InstallUninstaller(context, record, journal);
 }
 
-bool InstallUninstaller(std::string_view record_path, TInstallJournal* journal) {
-  const std::string source = InstallOptions.WorkDir + texts::kUninstallerSource;
+bool InstallUninstaller(TInstallerContext& context, std::string_view record_path,
+                        TInstallJournal* journal) {
+  const std::string source = context.InstallOptions.WorkDir + texts::kUninstallerSource;
   SelectProfile(record_path, "options");
   std::string dir = ProfileReadStr("UninstallExeDir", "");
   if (dir.empty()) {
     ShowError(texts::kBadUninstallExeDir);
     return false;
   }
-  ExpandPathMacros(dir);
+  ExpandPathMacros(dir, context.InstallOptions);
   const std::string target = EnsureTrailingChar(dir, '\\') + texts::kUninstallerName;
   // Only a newer uninstaller makes way first; a failed deletion keeps the
   // installed one. Any other is overwritten by the copy. With a journal the
@@ -50,7 +51,7 @@ bool InstallUninstaller(std::string_view record_path, TInstallJournal* journal) 
       CompareFileVersions(source, target) && !DeleteFileAny(target))
     return true;
   if (MoveFileByCopy(source, target) && journal) journal->FileCreated(target);
-  InstallStatus.UninstallerPath = target;
+  context.InstallStatus.UninstallerPath = target;
   return true;
 }
 
@@ -71,7 +72,7 @@ bool CompareFileVersions(std::string_view a, std::string_view b) {
   return false;
 }
 
-bool CreateUninstallShortcut(TInstallJournal* journal) {
+bool CreateUninstallShortcut(const TInstallerContext& context, TInstallJournal* journal) {
   const std::string programs = GetProgramsFolder();
   // Without the Programs folder the shortcut would go to a folder at the root
   // of the current drive; the install goes on without it.
@@ -79,8 +80,9 @@ bool CreateUninstallShortcut(TInstallJournal* journal) {
   const std::string folder = programs + "\\" + texts::kShortcutFolder;
   TShortcutSetting setting;
   setting.LinkPath = folder + "\\" + texts::kShortcutFile;
-  setting.TargetPath = InstallStatus.UninstallerPath;
-  setting.WorkingDirectory = FileDirWithSlash(InstallStatus.UninstallerPath);
+  const std::string& uninstaller = context.InstallStatus.UninstallerPath;
+  setting.TargetPath = uninstaller;
+  setting.WorkingDirectory = FileDirWithSlash(uninstaller);
   setting.ShowCmd = 1;
   if (!journal) {
     if (!IsDirectory(folder)) MakeDir(folder);

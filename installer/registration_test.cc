@@ -10,8 +10,8 @@ namespace {
 class RegistrationTest : public InstallerTest {
  protected:
   RegistrationTest() {
-    InstallOptions.WorkDir = scratch.Path("work/");
-    InstallOptions.InstallDir = scratch.Path("inst/");
+    context.InstallOptions.WorkDir = scratch.Path("work/");
+    context.InstallOptions.InstallDir = scratch.Path("inst/");
     scratch.Write("inst/AB/CD-01/AB-CD-01.orv", "x");
     lines = SetupLines();
     lines.push_back("[INSTALLEDFILE]");
@@ -39,13 +39,13 @@ TEST_F(RegistrationTest, MovesTheSetupFileAndPlacesTheUninstaller) {
   scratch.Write("inst/AB/CD-01/uinstall.ini", "an older record");
   std::filesystem::permissions(scratch.Native("inst/AB/CD-01/uinstall.ini"),
                                std::filesystem::perms::owner_read);
-  ASSERT_TRUE(RegisterUninstall());
+  ASSERT_TRUE(RegisterUninstall(context));
   EXPECT_EQ(scratch.Read("inst/AB/CD-01/uinstall.ini"), setup);  // unchanged, whole
   EXPECT_EQ(scratch.Read("work/_$$$setting$$$_.ini"), "<missing>");
   EXPECT_EQ(scratch.Read("work/dropfig.ex_"), "<missing>");
   EXPECT_EQ(scratch.Read("inst/dropfig.exe"), Versioned("1.1.0.0"));
-  EXPECT_EQ(InstallStatus.UninstallRecordPath, scratch.Path("inst/AB/CD-01/uinstall.ini"));
-  EXPECT_EQ(InstallStatus.UninstallerPath, scratch.Path("inst/dropfig.exe"));
+  EXPECT_EQ(context.InstallStatus.UninstallRecordPath, scratch.Path("inst/AB/CD-01/uinstall.ini"));
+  EXPECT_EQ(context.InstallStatus.UninstallerPath, scratch.Path("inst/dropfig.exe"));
   EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -58,15 +58,15 @@ TEST_F(RegistrationTest, FolderSeparators) {
   SetKey(lines, "UninstallInfoDir", "($INSTALLDIR)\\AB\\CD-01");
   WriteSetup();
   scratch.Write("inst/bin/.keep", "");
-  ASSERT_TRUE(RegisterUninstall());
-  EXPECT_EQ(InstallStatus.UninstallRecordPath, scratch.Path("inst/AB/CD-01uinstall.ini"));
-  EXPECT_EQ(InstallStatus.UninstallerPath, scratch.Path("inst/bin/dropfig.exe"));
+  ASSERT_TRUE(RegisterUninstall(context));
+  EXPECT_EQ(context.InstallStatus.UninstallRecordPath, scratch.Path("inst/AB/CD-01uinstall.ini"));
+  EXPECT_EQ(context.InstallStatus.UninstallerPath, scratch.Path("inst/bin/dropfig.exe"));
 }
 
 TEST_F(RegistrationTest, MissingFolders) {
   SetKey(lines, "UninstallInfoDir", "");
   WriteSetup();
-  EXPECT_FALSE(RegisterUninstall());
+  EXPECT_FALSE(RegisterUninstall(context));
   EXPECT_EQ(Shown(), std::vector<std::string>{texts::kBadUninstallInfoDir});
   EXPECT_NE(scratch.Read("work/_$$$setting$$$_.ini"), "<missing>");  // nothing moved
 
@@ -74,7 +74,7 @@ TEST_F(RegistrationTest, MissingFolders) {
   lines = SetupLines();
   SetKey(lines, "UninstallExeDir", "");
   WriteSetup();
-  EXPECT_FALSE(RegisterUninstall());
+  EXPECT_FALSE(RegisterUninstall(context));
   EXPECT_EQ(Shown(), std::vector<std::string>{texts::kBadUninstallExeDir});
   EXPECT_NE(scratch.Read("inst/AB/CD-01/uinstall.ini"), "<missing>");  // the record stays
 }
@@ -99,8 +99,8 @@ TEST_F(RegistrationTest, VersionAwarePlacementOfTheUninstaller) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
-    InstallOptions.WorkDir = scratch.Path("work/");
-    InstallOptions.InstallDir = scratch.Path("inst/");
+    context.InstallOptions.WorkDir = scratch.Path("work/");
+    context.InstallOptions.InstallDir = scratch.Path("inst/");
     std::filesystem::remove(scratch.Native("inst/dropfig.exe"));
     if (c.installed)
       scratch.Write("inst/dropfig.exe", *c.installed ? Versioned(c.installed) : "MZ-plain");
@@ -115,20 +115,20 @@ TEST_F(RegistrationTest, VersionAwarePlacementOfTheUninstaller) {
       fs.Fail(platform::testing::Op::SetAttributes, scratch.Path("inst/dropfig.exe"));
     }
     platform::ScopedServices with_fs({&fs, nullptr, nullptr, nullptr, nullptr});
-    EXPECT_TRUE(RegisterUninstall());
+    EXPECT_TRUE(RegisterUninstall(context));
     if (c.replaced) {
       EXPECT_EQ(scratch.Read("inst/dropfig.exe"), Versioned(c.incoming));
-      EXPECT_EQ(InstallStatus.UninstallerPath, scratch.Path("inst/dropfig.exe"));
+      EXPECT_EQ(context.InstallStatus.UninstallerPath, scratch.Path("inst/dropfig.exe"));
     } else {
       EXPECT_EQ(scratch.Read("inst/dropfig.exe"), before);
-      EXPECT_EQ(InstallStatus.UninstallerPath, "");
+      EXPECT_EQ(context.InstallStatus.UninstallerPath, "");
     }
   }
 }
 
 TEST_F(RegistrationTest, ShortcutToTheUninstaller) {
-  InstallStatus.UninstallerPath = scratch.Path("inst/dropfig.exe");
-  ASSERT_TRUE(CreateUninstallShortcut());
+  context.InstallStatus.UninstallerPath = scratch.Path("inst/dropfig.exe");
+  ASSERT_TRUE(CreateUninstallShortcut(context));
   const std::string folder = scratch.Path("programs") + "\\" + texts::kShortcutFolder;
   EXPECT_TRUE(IsDirectory(folder));
   ASSERT_EQ(shell.shortcuts.size(), 1u);
@@ -143,10 +143,10 @@ TEST_F(RegistrationTest, ShortcutToTheUninstaller) {
 
 TEST_F(RegistrationTest, NoProgramsFolderSkipsTheShortcut) {
   shell.programs = "";
-  InstallStatus.UninstallerPath = scratch.Path("inst/dropfig.exe");
+  context.InstallStatus.UninstallerPath = scratch.Path("inst/dropfig.exe");
   platform::testing::FaultyFileSystem fs(platform::RealServices().fs);
   platform::ScopedServices with_fs({&fs, nullptr, nullptr, nullptr, nullptr});
-  EXPECT_TRUE(CreateUninstallShortcut());
+  EXPECT_TRUE(CreateUninstallShortcut(context));
   EXPECT_TRUE(shell.shortcuts.empty());
   for (const std::string& call : fs.calls) EXPECT_FALSE(call.starts_with("MakeDirectory")) << call;
 }

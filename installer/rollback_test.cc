@@ -104,7 +104,7 @@ class RollbackTest : public InstallerTest,
   /// Installs version 1 as a person would, then makes b.txt read-only.
   void InstallVersion1() {
     UsePackage(Version(1));
-    ASSERT_EQ(InstallerMain(), 0) << ::testing::PrintToString(Shown());
+    ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
     ASSERT_EQ(platform::Current().fs->SetAttributes(scratch.Path("host/AB/CD-01/b.txt"),
                                                     platform::kAttrReadOnly),
               platform::Status::Ok);
@@ -167,7 +167,7 @@ TEST_P(RollbackTest, AFailedInstallLeavesEverythingAsItWas) {
   if (c.fault == Fault::kReadError) scratch.Write("bin/install.exe", WithDamagedData(v2, c.entry));
   platform::ScopedServices faults({&faulty, nullptr, nullptr, nullptr, nullptr});
 
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(Shown().back(), texts::kInstallFailed);
   EXPECT_EQ(World(), before);
   // The console and the silent log hear what was undone.
@@ -204,7 +204,7 @@ class ReinstallTest : public RollbackTest {};
 TEST_F(ReinstallTest, ASuccessfulReinstallLeavesNoCopyOrJournal) {
   InstallVersion1();
   UsePackage(Version(2));
-  ASSERT_EQ(InstallerMain(), 0) << ::testing::PrintToString(Shown());
+  ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
   for (const auto& [path, what] : World()) {
     EXPECT_FALSE(czarchive::IsReservedName(path)) << path;
     (void)what;
@@ -237,7 +237,7 @@ TEST_F(ReinstallTest, AJournalLeftByAKilledRunIsUndoneBeforeTheNextInstall) {
   for (ZipEntry& e : v2.files)
     if (e.name == kFirst) e.crc = 1;
   UsePackage(v2);
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(World(), before);
   EXPECT_TRUE(front.Called(std::string("Note ") + texts::kRecovered + " (" +
                            texts::kRestoredFiles + ": 2, " + texts::kRemovedFiles + ": 2, " +
@@ -283,7 +283,7 @@ TEST_F(ReinstallTest, AJournalNamesNothingOutsideTheInstallFolders) {
                     "\\AB\\..\\..\\elsewhere\r\n");
   const auto before = Snapshot(scratch.Native("elsewhere"));
   UsePackage(Version(2));
-  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(InstallerMain(context, front), 0);
   EXPECT_EQ(Snapshot(scratch.Native("elsewhere")), before);
 }
 
@@ -299,7 +299,7 @@ TEST_F(ReinstallTest, AJournalOfASucceededRunOnlyLosesItsCopies) {
   for (ZipEntry& e : v2.files)
     if (e.name == kFirst) e.crc = 1;
   UsePackage(v2);
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(scratch.Read("host/AB/CD-01/a.txt"), "a1");
   EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/a.txt" +
                                          std::string(czarchive::kSetAsideSuffix))));

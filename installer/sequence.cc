@@ -23,9 +23,9 @@ namespace {
 class TSilentFrontEnd : public TFrontEnd {
  public:
   explicit TSilentFrontEnd(TSilentUserInterface& ui) : ui_(ui) {}
-  WindowHandle CreateMainWindow() override { return 0; }
+  void CreateMainWindow() override {}
   void DestroyMainWindow() override {}
-  int RunDialog(const TDialogEntry&) override { return platform::kIdYes; }
+  int RunDialog(const TDialogEntry&, TInstallerContext&) override { return platform::kIdYes; }
   void OpenProgress(std::string_view) override {}
   void SetProgressRange(uint16_t) override {}
   void SetProgressPosition(int32_t) override {}
@@ -46,8 +46,7 @@ std::string Quoted(std::string_view text) {
 }
 
 /// The final message of a successful install.
-std::string FinalMessage() {
-  const TInstallOptions& o = InstallOptions;
+std::string FinalMessage(const TInstallOptions& o) {
   if (!o.ArchiveGiven) return texts::kInstallDone;
   if (o.InstallMode == 0) return Quoted(o.AppName) + texts::kOf + texts::kInstallDone;
   return Quoted(o.AppName) + texts::kPluginOf + texts::kPluginDone;
@@ -56,18 +55,18 @@ std::string FinalMessage() {
 /// The folders besides the install folder that the run may change: those of
 /// the uninstall record and of the uninstaller, and the Start-menu Programs
 /// folder (the shortcut's folder may be made there).
-std::vector<std::string> RegistrationFolders() {
+std::vector<std::string> RegistrationFolders(const TInstallOptions& options) {
   std::vector<std::string> folders;
-  const std::string setup = InstallOptions.WorkDir + texts::kSetupFileName;
+  const std::string setup = options.WorkDir + texts::kSetupFileName;
   constexpr uint32_t kValueBuffer = 32770;
   std::string info = IniReadString(setup, "options", "UninstallInfoDir", "", kValueBuffer);
   if (!info.empty()) {
-    ExpandPathMacros(info);
+    ExpandPathMacros(info, options);
     folders.push_back(FileDirWithSlash(info + texts::kRecordName));
   }
   std::string exe = IniReadString(setup, "options", "UninstallExeDir", "", kValueBuffer);
   if (!exe.empty()) {
-    ExpandPathMacros(exe);
+    ExpandPathMacros(exe, options);
     folders.push_back(EnsureTrailingChar(exe, '\\'));
   }
   const std::string programs = GetProgramsFolder();
@@ -76,21 +75,24 @@ std::vector<std::string> RegistrationFolders() {
 }
 
 /// One note of what an undo did: what happened, the counts, the folder.
-void NoteUndo(const char* what, const TUndoCounts& counts) {
+void NoteUndo(TFrontEnd& front, const TInstallOptions& options, const char* what,
+              const TUndoCounts& counts) {
   if (!counts.Any()) return;
   std::string text = what;
   text += " (";
   text += texts::kRestoredFiles + (": " + IntToDec(counts.restored)) + ", ";
   text += texts::kRemovedFiles + (": " + IntToDec(counts.removed_files)) + ", ";
   text += texts::kRemovedFolders + (": " + IntToDec(counts.removed_folders)) + ") ";
-  text += StripTrailingSlash(InstallOptions.InstallDir);
-  Front().Note(text);
-  if (counts.failed > 0) Front().Note(texts::kUndoIncomplete);
+  text += StripTrailingSlash(options.InstallDir);
+  front.Note(text);
+  if (counts.failed > 0) front.Note(texts::kUndoIncomplete);
 }
 
 /// The run after start-up; the mutex of archive mode is held by the caller.
-void RunInstall(std::unique_ptr<platform::NamedMutex>& mutex, bool silent) {
-  TInstallOptions& o = InstallOptions;
+void RunInstall(TInstallerContext& context, TFrontEnd& front,
+                std::unique_ptr<platform::NamedMutex>& mutex, bool silent) {
+  TInstallOptions& o = context.InstallOptions;
+  const std::vector<std::string>& arguments = context.Arguments;
   const bool character = o.InstallMode == 0;
 
   if (o.ArchiveGiven) {
@@ -99,24 +101,24 @@ void RunInstall(std::unique_ptr<platform::NamedMutex>& mutex, bool silent) {
     if (existed) {
       ShowError(texts::kTwoInstallers);
       mutex.reset();
-      InstallerTeardown();
+      InstallerTeardown(context, front);
       return;
     }
-    const std::string archives = FileDirWithSlash(Arguments[0]) + texts::kArchivesFolder;
+    const std::string archives = FileDirWithSlash(arguments[0]) + texts::kArchivesFolder;
     MakeDir(archives);
-    platform::Current().fs->Copy(Arguments[1], archives + FileNameOf(Arguments[1]), true);
+    platform::Current().fs->Copy(arguments[1], archives + FileNameOf(arguments[1]), true);
   }
 
   if (character && NotifyHost(WM_CHARACTER_RUNNING, o.Vendor, o.Type) != 0) {
     ShowError(o.AppName + "(" + o.Vendor + "-" + o.Type + ")" + texts::kRunningSuffix);
-    InstallerTeardown();
+    InstallerTeardown(context, front);
     return;
   }
 
   bool overwrite = false;
-  if (IsAlreadyInstalled()) {
+  if (IsAlreadyInstalled(context)) {
     if (AskUser(o.AppName + texts::kAlreadyInstalledSuffix, platform::kMbYesNo) == platform::kIdNo) {
-      InstallerTeardown();
+      InstallerTeardown(context, front);
       return;
     }
     overwrite = true;
@@ -130,15 +132,15 @@ void RunInstall(std::unique_ptr<platform::NamedMutex>& mutex, bool silent) {
       const std::string question = (character ? std::string(texts::kMainWindowTitle) : "") +
                                    Quoted(o.AppName) + texts::kConfirmSuffix;
       if (AskUser(question, platform::kMbYesNo) != platform::kIdYes) {
-        InstallerTeardown();
+        InstallerTeardown(context, front);
         return;
       }
     }
     o.Silent = false;
-    r = RunDialogs();
+    r = RunDialogs(context, front);
   } else {
     o.Silent = false;
-    r = RunDialogs();
+    r = RunDialogs(context, front);
   }
 
   if (r == platform::kIdYes) {
@@ -146,66 +148,65 @@ void RunInstall(std::unique_ptr<platform::NamedMutex>& mutex, bool silent) {
     // what it replaces is set aside and comes back on any failure, and what
     // a killed earlier run into this folder left is undone first.
     TInstallJournal journal(o.InstallDir, JournalFileName(o.Vendor, o.Type),
-                            character ? RegistrationFolders() : std::vector<std::string>{});
-    NoteUndo(texts::kRecovered, journal.RecoverEarlierRun());
-    bool ok = ExtractCharacter(&journal);
+                            character ? RegistrationFolders(o) : std::vector<std::string>{});
+    NoteUndo(front, o, texts::kRecovered, journal.RecoverEarlierRun());
+    bool ok = ExtractCharacter(context, front, &journal);
     if (ok && character)
-      ok = RegisterUninstall(&journal) && CreateUninstallShortcut(&journal);
+      ok = RegisterUninstall(context, &journal) && CreateUninstallShortcut(context, &journal);
     if (ok)
       journal.Commit();
     else
-      NoteUndo(texts::kRolledBack, journal.RollBack());
+      NoteUndo(front, o, texts::kRolledBack, journal.RollBack());
     if (ok) {
-      if (!o.LastViewFile.empty() && !silent) Front().ShowTextFile(o.LastViewFile);
+      if (!o.LastViewFile.empty() && !silent) front.ShowTextFile(o.LastViewFile);
       if (character) NotifyHost(WM_CHARACTER_INSTALLED, o.Vendor, o.Type);
-      AskUser(FinalMessage(), platform::kMbOk);
-      ExitCode = 0;
+      AskUser(FinalMessage(o), platform::kMbOk);
+      context.ExitCode = 0;
     }
-    if (ExitCode == 1) ShowError(texts::kInstallFailed);
+    if (context.ExitCode == 1) ShowError(texts::kInstallFailed);
   }
-  InstallerTeardown();
+  InstallerTeardown(context, front);
 }
 
 }  // namespace
 
-int InstallerMain() {
-  ExitCode = 1;
-  const bool silent = Arguments.size() > 1 && LowerStr(Arguments[1]) == "-s";
+int InstallerMain(TInstallerContext& context, TFrontEnd& front) {
+  std::vector<std::string>& arguments = context.Arguments;
+  context.ExitCode = 1;
+  const bool silent = arguments.size() > 1 && LowerStr(arguments[1]) == "-s";
   if (!silent) {
-    if (InstallerStartup()) {
+    if (InstallerStartup(context, front)) {
       std::unique_ptr<platform::NamedMutex> mutex;
-      RunInstall(mutex, false);
+      RunInstall(context, front, mutex, false);
     } else {
       // Start-up's own message said what failed; this one says that the
       // install did (a broken package ends like a failed extraction).
       ShowError(texts::kInstallFailed);
     }
-    return ExitCode;
+    return context.ExitCode;
   }
 
   // A silent run: the switch is not an archive; nobody is asked, no window
   // is shown, every message goes to standard error and the log.
-  Arguments.erase(Arguments.begin() + 1);
+  arguments.erase(arguments.begin() + 1);
   TSilentUserInterface ui(SilentLogPath(texts::kSilentLogName));
   platform::ScopedServices services({nullptr, nullptr, &ui, nullptr, nullptr});
   TSilentFrontEnd silent_front(ui);
-  TFrontEnd* saved_front = SetFrontEnd(&silent_front);
-  ui.Note("install -s " + (Arguments.size() > 1 ? Arguments[1] : Arguments[0]));
-  if (InstallerStartup()) {
+  ui.Note("install -s " + (arguments.size() > 1 ? arguments[1] : arguments[0]));
+  if (InstallerStartup(context, silent_front)) {
     std::unique_ptr<platform::NamedMutex> mutex;
-    RunInstall(mutex, true);
+    RunInstall(context, silent_front, mutex, true);
   } else {
     ShowError(texts::kInstallFailed);
   }
-  ui.Note("exit code " + IntToDec(ExitCode));
-  SetFrontEnd(saved_front);
-  return ExitCode;
+  ui.Note("exit code " + IntToDec(context.ExitCode));
+  return context.ExitCode;
 }
 
-bool IsAlreadyInstalled() {
-  const TInstallOptions& o = InstallOptions;
+bool IsAlreadyInstalled(const TInstallerContext& context) {
+  const TInstallOptions& o = context.InstallOptions;
   if (o.InstallMode != 0) return false;
-  const std::string d = FileDirWithSlash(Arguments[0]) + o.Vendor + "\\" + o.Type + "\\";
+  const std::string d = FileDirWithSlash(context.Arguments[0]) + o.Vendor + "\\" + o.Type + "\\";
   return FileExistsAt(d + o.Vendor + "-" + o.Type + ".orv") && FileExistsAt(d + texts::kRecordName);
 }
 

@@ -7,21 +7,26 @@
 
 namespace installer {
 
+class TFrontEnd;
+struct TInstallerContext;
+
 /// The whole run: start-up, archive-mode preparations, host and
 /// already-installed checks, confirmation and dialogs, extraction,
 /// registration, the text file, the install notice, the final message and
-/// teardown. Reads Arguments; returns (and leaves in ExitCode) the process
+/// teardown, acting on `context` and shown through `front`. Reads the
+/// context's Arguments; returns (and leaves in its ExitCode) the process
 /// exit code: 0 only after the final success message.
 ///
 /// A first argument equal to "-s" after lower-casing makes a silent run on
 /// the installer's own archive; "-s <archive>" a silent run in archive mode
 /// on that archive. A silent run asks nothing and shows no window: every
-/// message goes to standard error and to the log (see silent.h).
-int InstallerMain();
+/// message goes to standard error and to the log (TSilentUserInterface,
+/// myutils/silentui.h); `front` is not used then.
+int InstallerMain(TInstallerContext& context, TFrontEnd& front);
 
 /// True when the character already has both its .orv file and an uninstall
 /// record below the installer's own folder (never in plug-in mode).
-bool IsAlreadyInstalled();
+bool IsAlreadyInstalled(const TInstallerContext& context);
 
 /// Starts a command line and waits for it to end: its exit code, -1 when it
 /// cannot be started.

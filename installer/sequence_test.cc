@@ -33,8 +33,8 @@ TEST_F(SequenceTest, SelfExtractingCharacterInstallsRegistersAndEndsWithZero) {
   UsePackage(contents);
 
   ui.answers = {kIdYes, platform::kIdOk};
-  EXPECT_EQ(InstallerMain(), 0);
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(InstallerMain(context, front), 0);
+  EXPECT_EQ(context.ExitCode, 0);
 
   EXPECT_EQ(Shown(), V(Confirmation(), texts::kInstallDone));
   EXPECT_EQ(ui.shown[0].owner, 0x1234u);
@@ -65,13 +65,15 @@ TEST_F(SequenceTest, ExitCodeIsOneWhileTheFinalMessageIsShown) {
   struct Probe : platform::testing::RecordingUserInterface {
     int ShowMessage(platform::WindowHandle owner, std::string_view text, std::string_view caption,
                     unsigned flags) override {
-      codes.push_back(ExitCode);
+      codes.push_back(run->ExitCode);
       return RecordingUserInterface::ShowMessage(owner, text, caption, flags);
     }
+    const TInstallerContext* run = nullptr;
     std::vector<int> codes;
   } probe;
+  probe.run = &context;
   platform::ScopedServices with_probe({nullptr, nullptr, &probe, nullptr, nullptr});
-  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(InstallerMain(context, front), 0);
   EXPECT_EQ(probe.codes, (std::vector<int>{1, 1}));
   // The working folder held only the setup file and the uninstaller: removed.
   EXPECT_FALSE(std::filesystem::exists(scratch.Native(WorkRel())));
@@ -90,7 +92,7 @@ TEST_F(SequenceTest, RefusalsEndWithoutFurtherMessages) {
     ui.answers = c.answers;
     front.dialog_results = c.dialogs;
     UsePackage(PackageContents());
-    EXPECT_EQ(InstallerMain(), 1);
+    EXPECT_EQ(InstallerMain(context, front), 1);
     EXPECT_EQ(Shown(), V(Confirmation()));
     EXPECT_FALSE(std::filesystem::exists(scratch.Native("host/AB")));
     EXPECT_TRUE(front.Called("DestroyMainWindow"));
@@ -105,7 +107,7 @@ TEST_F(SequenceTest, AlreadyInstalledQuestion) {
   // No: the run ends.
   UsePackage(PackageContents());
   ui.answers = {kIdNo};
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(Shown(), V(question));
   EXPECT_EQ(ui.shown[0].flags & 0xF, platform::kMbYesNo);
 
@@ -113,7 +115,7 @@ TEST_F(SequenceTest, AlreadyInstalledQuestion) {
   NextRun();
   UsePackage(PackageContents());
   ui.answers = {kIdYes};
-  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(InstallerMain(context, front), 0);
   EXPECT_EQ(Shown(), V(question, texts::kInstallDone));
 }
 
@@ -124,7 +126,7 @@ TEST_F(SequenceTest, PluginModeSkipsEveryCharacterStep) {
   PackageContents contents;
   SetKey(contents.setup, "InstallMode", "2");
   UsePackage(contents);
-  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(InstallerMain(context, front), 0);
   EXPECT_EQ(Shown(), V(Confirmation(false), texts::kInstallDone));
   EXPECT_EQ(scratch.Read("host/AB/CD-01/uinstall.ini"), "<missing>");
   EXPECT_EQ(scratch.Read("host/dropfig.exe"), "<missing>");
@@ -137,7 +139,7 @@ TEST_F(SequenceTest, PluginModeSkipsEveryCharacterStep) {
 TEST_F(SequenceTest, ArchiveModeCopiesTheArchiveAndNamesTheCharacter) {
   UsePackage(PackageContents(), /*archive_mode=*/true);
   scratch.Write("bin/OrvelaArchives/package.exe", "an older copy");
-  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(InstallerMain(context, front), 0);
   // No confirmation question; the install folder is the installer's folder.
   EXPECT_EQ(Shown(), V("\"" + std::string(kName) + "\"" + texts::kOf +
                                    texts::kInstallDone));
@@ -150,7 +152,7 @@ TEST_F(SequenceTest, ArchiveModeCopiesTheArchiveAndNamesTheCharacter) {
   PackageContents plugin;
   SetKey(plugin.setup, "InstallMode", "1");
   UsePackage(plugin, true);
-  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(InstallerMain(context, front), 0);
   EXPECT_EQ(scratch.Read("bin/OrvelaArchives/package.exe"), scratch.Read("dl/package.exe"));
   EXPECT_EQ(Shown(), V("\"" + std::string(kName) + "\"" + texts::kPluginOf +
                                    texts::kPluginDone));
@@ -162,7 +164,7 @@ TEST_F(SequenceTest, ASecondArchiveModeInstallerIsRefused) {
       platform::Current().system->CreateNamedMutex(texts::kMutexName, &existed);
   ASSERT_TRUE(held);
   UsePackage(PackageContents(), true);
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(Shown(), V(texts::kTwoInstallers));
   EXPECT_FALSE(std::filesystem::exists(scratch.Native("bin/AB")));
 }
@@ -190,7 +192,7 @@ TEST_F(SequenceTest, FailingPackages) {
     PackageContents contents;
     c.edit(contents);
     UsePackage(contents);
-    EXPECT_EQ(InstallerMain(), 1);
+    EXPECT_EQ(InstallerMain(context, front), 1);
     ASSERT_GE(ui.shown.size(), 2u);
     EXPECT_TRUE(ui.shown.front().text.starts_with(c.first_message)) << ui.shown.front().text;
     EXPECT_EQ(ui.shown.back().text, texts::kInstallFailed);
@@ -206,7 +208,7 @@ TEST_F(SequenceTest, CrcErrorStopsTheRunAndKeepsTheRecordOfWhatWasExtracted) {
   contents.files.push_back(bad);
   contents.files.push_back(Entry("AB/CD-01/after.dat", "after"));
   UsePackage(contents);
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(Shown().back(), texts::kInstallFailed);
   EXPECT_EQ(scratch.Read("host/AB/CD-01/after.dat"), "<missing>");
   // The setup file stays in the working folder with exactly the four entries
@@ -225,12 +227,12 @@ TEST_F(SequenceTest, SilentRunAsksNobodyAndLogs) {
   contents.pre.push_back({"readme.txt", "read me"});
   UsePackage(contents, false, "-S");
   front.dialog_results = {platform::kIdCancel};  // would cancel if it ran
-  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(InstallerMain(context, front), 0);
   // Neither the recorded boxes nor the front end saw anything.
   EXPECT_TRUE(ui.shown.empty());
   EXPECT_TRUE(front.calls.empty());
-  EXPECT_TRUE(InstallOptions.Silent);
-  EXPECT_FALSE(InstallOptions.ArchiveGiven);
+  EXPECT_TRUE(context.InstallOptions.Silent);
+  EXPECT_FALSE(context.InstallOptions.ArchiveGiven);
   EXPECT_EQ(scratch.Read("host/AB/CD-01/a/b/c.dat"), "ccc");
   const std::string log = scratch.Read("temp/" + std::string(texts::kSilentLogName));
   // The already-installed question and the final message, answered at once.
@@ -246,9 +248,9 @@ TEST_F(SequenceTest, SilentRunOnANamedArchiveFailsWithExitCodeOne) {
   PackageContents contents;
   contents.include_setup = false;
   UsePackage(contents, true, "-s");
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_TRUE(ui.shown.empty());
-  EXPECT_TRUE(InstallOptions.ArchiveGiven);
+  EXPECT_TRUE(context.InstallOptions.ArchiveGiven);
   EXPECT_NE(system.standard_error.find(texts::kInstallFailed), std::string::npos);
   EXPECT_NE(system.standard_error.find("exit code 1"), std::string::npos);
 }
@@ -256,8 +258,8 @@ TEST_F(SequenceTest, SilentRunOnANamedArchiveFailsWithExitCodeOne) {
 TEST_F(SequenceTest, AnEmptyPairOfQuotesIsNoArgument) {
   // What the program entry gives the core for `install ""`.
   UsePackage(PackageContents());
-  EXPECT_EQ(Arguments.size(), 1u);
-  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(context.Arguments.size(), 1u);
+  EXPECT_EQ(InstallerMain(context, front), 0);
   EXPECT_EQ(Shown().front(), Confirmation());
 }
 
@@ -268,7 +270,7 @@ TEST_F(SequenceTest, TheHostIsAskedAndTold) {
   // Running in a host: the run stops with the host message.
   desktop.AddHostWindow(1);
   UsePackage(PackageContents());
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(Shown(), V(std::string(kName) + "(AB-CD-01)" + texts::kRunningSuffix));
   ASSERT_EQ(desktop.sent.size(), 1u);
   EXPECT_EQ(desktop.sent[0].message, WM_CHARACTER_RUNNING);
@@ -281,7 +283,7 @@ TEST_F(SequenceTest, TheHostIsAskedAndTold) {
   desktop.AddHostWindow(1);
   desktop.AddHostWindow(-1);
   UsePackage(PackageContents());
-  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(InstallerMain(context, front), 0);
   ASSERT_EQ(desktop.sent.size(), 4u);
   EXPECT_EQ(desktop.sent[2].message, WM_CHARACTER_INSTALLED);
 
@@ -291,7 +293,7 @@ TEST_F(SequenceTest, TheHostIsAskedAndTold) {
   PackageContents plugin;
   SetKey(plugin.setup, "InstallMode", "2");
   UsePackage(plugin);
-  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(InstallerMain(context, front), 0);
   EXPECT_TRUE(desktop.sent.empty());
 }
 

@@ -19,28 +19,30 @@ std::string SetupPath(std::string_view work_dir) {
 
 }  // namespace
 
-bool PrepareSetup() {
-  TInstallOptions& o = InstallOptions;
+bool PrepareSetup(TInstallerContext& context) {
+  TInstallOptions& o = context.InstallOptions;
+  const std::vector<std::string>& arguments = context.Arguments;
   o.ArchiveGiven = false;
   o.PreExtractedCount = 1;
   o.AppName.clear();
   o.InstallDir.clear();
   o.WorkDir.clear();
 
-  const std::string program = Arguments.empty() ? std::string() : Arguments[0];
+  const std::string program = arguments.empty() ? std::string() : arguments[0];
   // Neither a stand-in for an argument nor a missing path may become a
   // path: the archive, the install folder and the working folder are made
   // of them.
-  if (UnusableArgument != 0 && UnusableArgument < Arguments.size()) {
-    ShowError(std::string(myutils::texts::kUnusableArgument) + "\r\n" + Arguments[UnusableArgument]);
+  const size_t unusable = context.UnusableArgument;
+  if (unusable != 0 && unusable < arguments.size()) {
+    ShowError(std::string(myutils::texts::kUnusableArgument) + "\r\n" + arguments[unusable]);
     return false;
   }
   if (program.empty()) {
     ShowError(myutils::texts::kProgramPathFailed);
     return false;
   }
-  if (Arguments.size() > 1) {
-    o.ArchivePath = Arguments[1];
+  if (arguments.size() > 1) {
+    o.ArchivePath = arguments[1];
     o.ArchiveGiven = true;
   } else {
     o.ArchivePath = program;
@@ -60,7 +62,7 @@ bool PrepareSetup() {
     ShowError(texts::kTempFolderFailed);
     return false;
   }
-  if (!PreExtract(o.WorkDir)) {
+  if (!PreExtract(o, o.WorkDir)) {
     RemoveDirAny(o.WorkDir);
     return false;
   }
@@ -69,18 +71,18 @@ bool PrepareSetup() {
   SelectProfile(setup, "options");
   o.InstallDir = o.ArchiveGiven ? FileDirWithSlash(program) : ProfileReadStr("DefaultInstallDir", "");
   o.InstallMode = ProfileReadInt("InstallMode", 0);
-  ExpandPathMacros(o.InstallDir);
+  ExpandPathMacros(o.InstallDir, o);
   o.AppName = ProfileReadStr("AppName", texts::kNoAppName);
   o.LastViewFile = o.WorkDir + FileNameOf(ProfileReadStr("LastViewText", ""));
   o.Vendor = ProfileReadStr("Vendor", "");
   o.Type = ProfileReadStr("Type", "");
   if (o.LastViewFile == o.WorkDir) o.LastViewFile.clear();
-  BuildDialogList(setup, o.WorkDir);
+  BuildDialogList(context, setup, o.WorkDir);
   return true;
 }
 
-bool PreExtract(std::string_view work_dir) {
-  TZlibArchiver reader(InstallOptions.ArchivePath);
+bool PreExtract(TInstallOptions& options, std::string_view work_dir) {
+  TZlibArchiver reader(options.ArchivePath);
   reader.SetConfirmOverwrite(false);
   reader.SetUseFolders(false);
   if (!reader.ExtractNamed(texts::kSetupEntryName, work_dir)) return false;
@@ -93,11 +95,11 @@ bool PreExtract(std::string_view work_dir) {
       ShowError(item + texts::kPreExtractFailed);
       return false;
     }
-    ++InstallOptions.PreExtractedCount;
+    ++options.PreExtractedCount;
   }
 }
 
-bool ExpandPathMacros(std::string& path) {
+bool ExpandPathMacros(std::string& path, const TInstallOptions& options) {
   const RegKey key = RegOpen(platform::kHkeyCurrentUser, texts::kHostKey, platform::kKeyRead);
   if (key != platform::kNoKey) {
     std::string host = RegReadStr(key, texts::kHostValue, "");
@@ -110,7 +112,7 @@ bool ExpandPathMacros(std::string& path) {
   }
   // InstallDir as it is now: the path itself after the step above when the
   // path being expanded is InstallDir.
-  path = ReplaceFirst(path, texts::kInstallDirMacro, StripTrailingSlash(InstallOptions.InstallDir));
+  path = ReplaceFirst(path, texts::kInstallDirMacro, StripTrailingSlash(options.InstallDir));
   return true;
 }
 
@@ -131,18 +133,19 @@ std::string EnsureTrailingChar(std::string_view text, char ch) {
   return std::string(text) + '\\';
 }
 
-bool InstallerStartup() {
-  if (!PrepareSetup()) return false;
-  MainWindow = Front().CreateMainWindow();
-  SetMessageOwner(MainWindow);
-  InstallOptions.ConfirmOverwrite = false;
-  InstallOptions.UseFolders = true;
+bool InstallerStartup(TInstallerContext& context, TFrontEnd& front) {
+  if (!PrepareSetup(context)) return false;
+  // From here on the main window owns every dialog and message box.
+  front.CreateMainWindow();
+  context.InstallOptions.ConfirmOverwrite = false;
+  context.InstallOptions.UseFolders = true;
   return true;
 }
 
-void InstallerTeardown() {
-  Front().DestroyMainWindow();
-  if (!InstallOptions.WorkDir.empty()) RemoveDirAny(InstallOptions.WorkDir);
+void InstallerTeardown(TInstallerContext& context, TFrontEnd& front) {
+  front.DestroyMainWindow();
+  const std::string& work_dir = context.InstallOptions.WorkDir;
+  if (!work_dir.empty()) RemoveDirAny(work_dir);
 }
 
 }  // namespace installer

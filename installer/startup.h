@@ -10,24 +10,28 @@
 
 namespace installer {
 
-/// Start-up: PrepareSetup, then the main window (the message owner from then
-/// on). False when the installer cannot go on (no window was made).
-bool InstallerStartup();
+class TFrontEnd;
+
+/// Start-up: PrepareSetup, then the front end's main window (the message
+/// owner from then on). False when the installer cannot go on (no window
+/// was made).
+bool InstallerStartup(TInstallerContext& context, TFrontEnd& front);
 
 /// Creates the working folder, pre-extracts the setup file and the files of
-/// its [preextractlist] into it, reads [options] into InstallOptions and
-/// builds the dialog sequence. False after a message.
-bool PrepareSetup();
+/// its [preextractlist] into it, reads [options] into the context's
+/// InstallOptions and builds the dialog sequence. False after a message.
+bool PrepareSetup(TInstallerContext& context);
 
-/// Extracts the setup file and every [preextractlist] item into `work_dir`
-/// (bare names), counting them in PreExtractedCount. False after a message.
-bool PreExtract(std::string_view work_dir);
+/// Extracts the setup file and every [preextractlist] item of the archive
+/// options.ArchivePath into `work_dir` (bare names), counting them in
+/// options.PreExtractedCount. False after a message.
+bool PreExtract(TInstallOptions& options, std::string_view work_dir);
 
 /// Replaces the first "($ORVELADIR)" by the host application's folder from
 /// the registry (appending a backslash whenever that value is found) and the
-/// first "($INSTALLDIR)" by InstallDir without its trailing separator.
-/// Always true.
-bool ExpandPathMacros(std::string& path);
+/// first "($INSTALLDIR)" by options.InstallDir without its trailing
+/// separator (as it is then: `path` may be that field itself). Always true.
+bool ExpandPathMacros(std::string& path, const TInstallOptions& options);
 
 /// source with its first occurrence of macro (matched as the platform's
 /// locale equality, case-sensitive) replaced; at most 65,535 bytes of the
@@ -39,7 +43,8 @@ std::string ReplaceFirst(std::string_view source, std::string_view macro,
 /// backslash whatever ch is).
 std::string EnsureTrailingChar(std::string_view text, char ch);
 
-/// Destroys the main window and removes the working folder when it is empty.
-void InstallerTeardown();
+/// Destroys the front end's main window and removes the working folder when
+/// it is empty.
+void InstallerTeardown(TInstallerContext& context, TFrontEnd& front);
 
 }  // namespace installer

@@ -35,9 +35,9 @@ TEST_F(StartupTest, PathMacros) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     registry.install_path = c.install_path;
-    InstallOptions.InstallDir = c.install_dir;
+    context.InstallOptions.InstallDir = c.install_dir;
     std::string path = c.path;
-    EXPECT_TRUE(ExpandPathMacros(path));
+    EXPECT_TRUE(ExpandPathMacros(path, context.InstallOptions));
     EXPECT_EQ(path, c.expanded);
   }
 }
@@ -64,8 +64,8 @@ TEST_F(StartupTest, PrepareSetupReadsTheOptions) {
   contents.pre.push_back({"readme.txt", "r"});
   UsePackage(contents);
   system.tick_count = 0x80000000u;  // a negative tick count
-  ASSERT_TRUE(PrepareSetup());
-  const TInstallOptions& o = InstallOptions;
+  ASSERT_TRUE(PrepareSetup(context));
+  const TInstallOptions& o = context.InstallOptions;
   EXPECT_EQ(o.WorkDir, scratch.Path("temp/$$TMP$$-2147483648/"));
   EXPECT_EQ(o.ArchivePath, scratch.Path("bin/install.exe"));
   EXPECT_FALSE(o.ArchiveGiven);
@@ -77,7 +77,7 @@ TEST_F(StartupTest, PrepareSetupReadsTheOptions) {
   EXPECT_EQ(o.PreExtractedCount, 3);
   EXPECT_EQ(o.LastViewFile, o.WorkDir + "readme.txt");
   EXPECT_EQ(scratch.Read("temp/$$TMP$$-2147483648/dropfig.ex_"), "MZ-uninstaller");
-  EXPECT_EQ(DialogSequence[0].Kind, TDialogKind::kFolder);
+  EXPECT_EQ(context.DialogSequence[0].Kind, TDialogKind::kFolder);
 }
 
 TEST_F(StartupTest, PrepareSetupDefaultsAndArchiveMode) {
@@ -89,8 +89,8 @@ TEST_F(StartupTest, PrepareSetupDefaultsAndArchiveMode) {
   SetKey(contents.setup, "item0", "");
   contents.setup.push_back("item1=$preextractdir$\\dropfig.ex_");
   UsePackage(contents, /*archive_mode=*/true);
-  ASSERT_TRUE(PrepareSetup());
-  const TInstallOptions& o = InstallOptions;
+  ASSERT_TRUE(PrepareSetup(context));
+  const TInstallOptions& o = context.InstallOptions;
   EXPECT_TRUE(o.ArchiveGiven);
   EXPECT_EQ(o.ArchivePath, scratch.Path("dl/package.exe"));
   // Archive mode: the installer's folder, not DefaultInstallDir.
@@ -99,7 +99,7 @@ TEST_F(StartupTest, PrepareSetupDefaultsAndArchiveMode) {
   EXPECT_EQ(o.InstallMode, 0);
   EXPECT_EQ(o.PreExtractedCount, 1);
   EXPECT_EQ(o.LastViewFile, "");
-  EXPECT_EQ(DialogSequence[0].Kind, TDialogKind::kNone);
+  EXPECT_EQ(context.DialogSequence[0].Kind, TDialogKind::kNone);
   EXPECT_EQ(scratch.Read(WorkRel("dropfig.ex_")), "<missing>");
 }
 
@@ -107,7 +107,7 @@ TEST_F(StartupTest, StartUpFailures) {
   // The working folder cannot be made.
   UsePackage(PackageContents());
   system.temp_path = scratch.Path("no/such/");
-  EXPECT_FALSE(InstallerStartup());
+  EXPECT_FALSE(InstallerStartup(context, front));
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0], texts::kTempFolderFailed);
   EXPECT_FALSE(front.Called("CreateMainWindow"));
@@ -132,13 +132,13 @@ TEST_F(StartupTest, StartUpFailures) {
     NextRun();
     UsePackage(PackageContents(), /*archive_mode=*/r.unusable_argument);
     system.temp_path = r.temp;
-    if (!r.program) Arguments[0].clear();
+    if (!r.program) context.Arguments[0].clear();
     if (r.unusable_argument) {
-      Arguments[1] = "C:\\?.exe";
-      UnusableArgument = 1;
+      context.Arguments[1] = "C:\\?.exe";
+      context.UnusableArgument = 1;
     }
     const auto before = std::filesystem::current_path();
-    EXPECT_FALSE(InstallerStartup());
+    EXPECT_FALSE(InstallerStartup(context, front));
     EXPECT_EQ(Shown(), (std::vector<std::string>{r.message}));
     EXPECT_FALSE(std::filesystem::exists(scratch.Native(WorkRel())));
     EXPECT_FALSE(std::filesystem::exists(before / ("$$TMP$$" + std::to_string(*system.tick_count))));
@@ -152,7 +152,7 @@ TEST_F(StartupTest, StartUpFailures) {
   PackageContents contents;
   contents.setup.push_back("item1=sub/none.txt");
   UsePackage(contents);
-  EXPECT_FALSE(InstallerStartup());
+  EXPECT_FALSE(InstallerStartup(context, front));
   ASSERT_EQ(Shown().size(), 2u);
   EXPECT_TRUE(Shown()[0].starts_with(czarchive::texts::kNotFound));
   EXPECT_EQ(Shown()[1], std::string("sub/none.txt") + texts::kPreExtractFailed);
@@ -164,26 +164,26 @@ TEST_F(StartupTest, StartUpFailures) {
   contents = PackageContents();
   contents.include_setup = false;
   UsePackage(contents);
-  EXPECT_FALSE(InstallerStartup());
+  EXPECT_FALSE(InstallerStartup(context, front));
   EXPECT_FALSE(std::filesystem::exists(scratch.Native(WorkRel())));
 }
 
 TEST_F(StartupTest, StartupMakesTheMainWindowTheOwnerAndTeardownRemovesAnEmptyFolder) {
   UsePackage(PackageContents());
-  ASSERT_TRUE(InstallerStartup());
-  EXPECT_EQ(MainWindow, 0x1234u);
-  EXPECT_TRUE(InstallOptions.UseFolders);
-  EXPECT_FALSE(InstallOptions.ConfirmOverwrite);
+  ASSERT_TRUE(InstallerStartup(context, front));
+  EXPECT_TRUE(front.Called("CreateMainWindow"));
+  EXPECT_TRUE(context.InstallOptions.UseFolders);
+  EXPECT_FALSE(context.InstallOptions.ConfirmOverwrite);
   ShowError("x");
   EXPECT_EQ(ui.shown.back().owner, 0x1234u);
 
   // With files in it the folder stays; empty, it goes.
-  InstallerTeardown();
+  InstallerTeardown(context, front);
   EXPECT_TRUE(front.Called("DestroyMainWindow"));
   EXPECT_TRUE(std::filesystem::exists(scratch.Native(WorkRel())));
   std::filesystem::remove(scratch.Native(WorkRel("dropfig.ex_")));
   std::filesystem::remove(scratch.Native(WorkRel(texts::kSetupFileName)));
-  InstallerTeardown();
+  InstallerTeardown(context, front);
   EXPECT_FALSE(std::filesystem::exists(scratch.Native(WorkRel())));
 }
 

@@ -1,13 +1,16 @@
-// The installer's process-wide records and the state its units share: the
-// options read at start-up, what the uninstall registration placed, the
-// command-line arguments, the main window and the process exit code.
+// The installer's records and the context that holds the state its units
+// share: the options read at start-up, what the uninstall registration
+// placed, the command-line arguments, the process exit code and the dialog
+// sequence.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "installer/dialogs.h"
 
 namespace installer {
 
@@ -51,31 +54,39 @@ struct TInstallStatus {
   std::string UninstallRecordPath;
 };
 
-extern TInstallOptions InstallOptions;
-extern TInstallStatus InstallStatus;
+/// The installer's state for one run of the program: made by the program's
+/// entry (WinMain, the console main, a test), which sets the arguments, and
+/// handed to InstallerMain and the routines below it that use it. A fresh
+/// one is empty: both records, no arguments, exit code 1.
+struct TInstallerContext {
+  /// The options read at start-up.
+  TInstallOptions InstallOptions;
+  /// What the uninstall registration placed.
+  TInstallStatus InstallStatus;
 
-/// The command-line arguments: [0] the running program's path as the system
-/// reports it, then every argument split by SplitArguments (none empty).
-/// Set by the program entry before InstallerMain. [0] is empty when the
-/// system could not give the program's path whole and in code page 932.
-extern std::vector<std::string> Arguments;
+  /// The command-line arguments: [0] the running program's path as the
+  /// system reports it, then every argument split by SplitArguments (none
+  /// empty). [0] is empty when the system could not give the program's path
+  /// whole and in code page 932.
+  std::vector<std::string> Arguments;
 
-/// The position in Arguments of the first argument that has no exact
-/// code-page-932 form (it holds a stand-in with '?' for what the code page
-/// lacks, for the message); 0 when every argument converted exactly. Set by
-/// the program entry; start-up refuses to go on when it is not 0.
-extern size_t UnusableArgument;
+  /// The position in Arguments of the first argument that has no exact
+  /// code-page-932 form (it holds a stand-in with '?' for what the code page
+  /// lacks, for the message); 0 when every argument converted exactly.
+  /// Start-up refuses to go on when it is not 0.
+  size_t UnusableArgument = 0;
 
-/// The hidden main window from CreateMainWindow to InstallerTeardown; the
-/// owner of every dialog and message box. 0 before and after.
-extern platform::WindowHandle MainWindow;
+  /// The process exit code InstallerMain leaves: 1 from its start, 0 only
+  /// once the final success message has been shown.
+  int ExitCode = 1;
 
-/// The process exit code InstallerMain leaves: 1 from its start, 0 only once
-/// the final success message has been shown.
-extern int ExitCode;
+  /// The dialog sequence: filled slots form a prefix; the first slot of kind
+  /// kNone ends it (BuildDialogList).
+  std::array<TDialogEntry, kDialogSlots> DialogSequence{};
 
-/// Empties both records, the arguments, the main window and the exit code
-/// (tests run several installs in one process).
-void ResetInstallerState();
+  /// The licence text loaded by LoadLicenceText, taken by the first licence
+  /// dialog; nullopt when none is held.
+  std::optional<std::string> LicenceText;
+};
 
 }  // namespace installer

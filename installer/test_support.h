@@ -33,15 +33,18 @@ using orvpack::ZipEntry;
 /// reports the quit message at the pumps a test names.
 class FakeFrontEnd : public TFrontEnd {
  public:
-  WindowHandle CreateMainWindow() override {
+  static constexpr platform::WindowHandle kMainWindow = 0x1234;
+
+  /// Its main window, 0x1234, becomes the message owner.
+  void CreateMainWindow() override {
     calls.push_back("CreateMainWindow");
-    return 0x1234;
+    SetMessageOwner(kMainWindow);
   }
   void DestroyMainWindow() override {
     calls.push_back("DestroyMainWindow");
     quit_posted = true;
   }
-  int RunDialog(const TDialogEntry& entry) override {
+  int RunDialog(const TDialogEntry& entry, TInstallerContext&) override {
     calls.push_back(std::string("RunDialog ") + entry.Name);
     if (on_dialog) on_dialog(entry);
     if (dialog_results.empty()) return platform::kIdYes;
@@ -221,17 +224,11 @@ class InstallerTest : public ::testing::Test {
     registry.install_path = scratch.Path("host/");
     shell.programs = scratch.Path("programs");
     Reset();
-    previous_front = SetFrontEnd(&front);
   }
-  ~InstallerTest() override {
-    SetFrontEnd(previous_front);
-    Reset();
-  }
+  ~InstallerTest() override { Reset(); }
 
-  static void Reset() {
-    ResetInstallerState();
-    DialogSequence.fill(TDialogEntry{});
-    LicenceText.reset();
+  void Reset() {
+    context = TInstallerContext();
     SetMessageOwner(0);
     SelectProfile("", "");
     IniForgetFiles();
@@ -259,13 +256,13 @@ class InstallerTest : public ::testing::Test {
     if (archive_mode) {
       scratch.Write("dl/package.exe", contents.Bytes());
       scratch.Write("bin/install.exe", kStub);
-      Arguments = {scratch.Path("bin/install.exe")};
-      if (!first_arg.empty()) Arguments.push_back(first_arg);
-      Arguments.push_back(scratch.Path("dl/package.exe"));
+      context.Arguments = {scratch.Path("bin/install.exe")};
+      if (!first_arg.empty()) context.Arguments.push_back(first_arg);
+      context.Arguments.push_back(scratch.Path("dl/package.exe"));
     } else {
       scratch.Write("bin/install.exe", contents.Bytes());
-      Arguments = {scratch.Path("bin/install.exe")};
-      if (!first_arg.empty()) Arguments.push_back(first_arg);
+      context.Arguments = {scratch.Path("bin/install.exe")};
+      if (!first_arg.empty()) context.Arguments.push_back(first_arg);
     }
   }
 
@@ -282,8 +279,10 @@ class InstallerTest : public ::testing::Test {
   platform::testing::RecordingUserInterface ui;
   FakeShell shell;
   platform::ScopedServices services;
+  /// The run's state, fresh for each run; `front` is the front end handed
+  /// to the routines with it.
+  TInstallerContext context;
   FakeFrontEnd front;
-  TFrontEnd* previous_front = nullptr;
 };
 
 }  // namespace installer::testing

@@ -124,6 +124,24 @@ inline constexpr char kRemovedFolders[] = "\x8d\xed\x8f\x9c\x82\xb5\x82\xbd\x83\
 // 元に戻せなかったファイルがあります。次のインストールで元に戻します。
 inline constexpr char kUndoIncomplete[] = "\x8c\xb3\x82\xc9\x96\xdf\x82\xb9\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81\x42\x8e\x9f\x82\xcc\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xc5\x8c\xb3\x82\xc9\x96\xdf\x82\xb5\x82\xdc\x82\xb7\x81\x42";
 
+/// The console front end's frame and prompts: a dialog or file is shown
+/// under kConsoleHeadingOpen + caption + kConsoleHeadingClose; the licence
+/// is answered with kConsoleAgreeKey or kConsoleRefuseKey (either case); the
+/// folder question shows the folder between kConsoleFieldOpen and
+/// kConsoleFieldPrompt.
+inline constexpr char kConsoleHeadingOpen[] = "\n== ";
+inline constexpr char kConsoleHeadingClose[] = " ==\n";
+inline constexpr char kConsoleAgreeKey = 'y';
+inline constexpr char kConsoleRefuseKey = 'n';
+inline constexpr char kConsoleAgreeChoice[] = "[y] ";
+inline constexpr char kConsoleRefuseChoice[] = "  [n] ";
+inline constexpr char kConsolePrompt[] = " > ";
+inline constexpr char kConsoleFieldOpen[] = "[";
+inline constexpr char kConsoleFieldPrompt[] = "] > ";
+inline constexpr char kConsoleEnterPrompt[] = "[Enter] > ";
+/// The licence dialog's text when the setup file names none (the template's).
+inline constexpr char kLicenceTemplateText[] = "T";
+
 /// Default display name when the setup file has no AppName.
 inline constexpr char kNoAppName[] = "(character not set)";
 

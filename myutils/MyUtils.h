@@ -21,6 +21,10 @@ using platform::RegKey;
 
 /// True for the first byte of a double-byte character (0x81-0x9F, 0xE0-0xFC).
 bool IsSjisLeadByte(unsigned char b);
+/// s unchanged when it has at most max_bytes bytes; otherwise its longest
+/// start of whole characters that fits in max_bytes (a double-byte character
+/// that would not fit whole is left out).
+std::string CutToBytes(std::string_view s, size_t max_bytes);
 /// Position of the last character start of s whose byte is ch; 0 for none.
 int LastCharPos(char ch, std::string_view s);
 /// The text lower-cased by the platform's ANSI lower-casing (double-byte

@@ -36,6 +36,13 @@ bool IsSjisLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+std::string CutToBytes(std::string_view s, size_t max_bytes) {
+  if (s.size() <= max_bytes) return std::string(s);
+  size_t end = 0;
+  for (size_t next; (next = NextCharStart(s, end)) <= max_bytes;) end = next;
+  return std::string(s.substr(0, end));
+}
+
 int LastCharPos(char ch, std::string_view s) {
   int found = 0;
   for (size_t i = 0; i < s.size(); i = NextCharStart(s, i))

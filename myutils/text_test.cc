@@ -63,6 +63,37 @@ TEST(LeadByteTest, RangesAreTheShiftJisLeadBytes) {
   }
 }
 
+TEST(CutToBytesTest, NeverSplitsADoubleByteCharacter) {
+  struct Case {
+    std::string text;
+    size_t max;
+    std::string cut;
+  };
+  const Case cases[] = {
+      {"abcd", 4, "abcd"},                  // fits: unchanged
+      {"abcd", 3, "abc"},
+      {"", 0, ""},
+      {"ab", 0, ""},
+      {"a" HYO "b", 3, "a" HYO},            // the character ends at the limit
+      {"a" HYO "b", 2, "a"},                // its lead byte at the limit: left out
+      {HYO NOU, 3, HYO},
+      {HYO NOU, 1, ""},
+      // The ends of both lead-byte ranges, and their neighbours that are none.
+      {"\x81\x40\x81\x40", 3, "\x81\x40"},
+      {"\x9f\x40\x9f\x40", 3, "\x9f\x40"},
+      {"\xe0\x40\xe0\x40", 3, "\xe0\x40"},
+      {"\xfc\x40\xfc\x40", 3, "\xfc\x40"},
+      {"\x80\xa0\xdf\xfd", 3, "\x80\xa0\xdf"},
+      {"\x40\xfd\xfd\xfd", 3, "\x40\xfd\xfd"},
+      {"ab\x95", 3, "ab\x95"},                  // fits, a lone lead byte at its end included
+      {"ab\x95" "c", 3, "ab"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CutToBytes(c.text, c.max), c.cut) << c.text << " at " << c.max;
+    EXPECT_LE(CutToBytes(c.text, c.max).size(), c.max);
+  }
+}
+
 TEST(LastCharPosTest, FindsOnlyCharacterStarts) {
   struct Case {
     char ch;

@@ -13,6 +13,7 @@
 #include "installer/texts.h"
 #include "myutils/MyUtils.h"
 #include "platform/posix/codec.h"
+#include "platform/posix/console.h"
 #include "platform/posix/paths.h"
 
 namespace installer::console {
@@ -25,33 +26,38 @@ void OnInterrupt(int) { interrupted = true; }
 
 constexpr int kBarWidth = 40;
 
-/// The licence dialog on a terminal: the whole text is printed at once, so
-/// the scroll bar stands at the last page.
+/// A dialog's or file's caption as the line above what it shows.
+std::string Heading(std::string_view caption) {
+  return texts::kConsoleHeadingOpen + std::string(caption) + texts::kConsoleHeadingClose;
+}
+
+/// True when the answer is the one-letter key, in either case.
+bool IsKey(std::string_view answer, char key) {
+  return answer.size() == 1 && (answer[0] == key || answer[0] == key - 'a' + 'A');
+}
+
+/// The licence dialog on a terminal: the whole text is printed at once (by
+/// Show, once the dialog is set up), so its end is shown from then on. A
+/// terminal has no window to place or focus.
 class ConsoleLicenceView : public TLicenceView {
  public:
   explicit ConsoleLicenceView(TConsoleFrontEnd& front) : front_(front) {}
-  void CenterOnScreen() override {}
+  void Present() override {}
   void BringToFront() override {}
-  void SetLicenceText(std::string_view text) override { text_ = text; }
+  void ShowLicence(std::string_view text) override { text_ = text; }
   void SetCaption(std::string_view text) override { caption_ = text; }
-  void FocusLicenceText() override {}
-  WindowHandle LicenceTextControl() override { return 1; }
-  TScrollState VerticalScroll(WindowHandle) override {
-    TScrollState s;
-    if (!shown_) return s;  // nothing on screen yet
-    s.nMax = 0, s.nPage = 1, s.nPos = 0;  // one page, all of it shown
-    return s;
-  }
-  void EnableAgree() override { agree_enabled_ = true; }
+  void FocusLicence() override {}
+  bool EndOfLicenceShown() override { return shown_; }
+  void EnableAgreement() override { agree_enabled_ = true; }
   void End(int result) override { result_ = result; }
 
   /// Shows the caption and text; they count as read once printed.
   void Show() {
-    front_.Print("\n== " + caption_ + " ==\n" + text_ + "\n\n");
+    front_.Print(Heading(caption_) + text_ + "\n\n");
     shown_ = true;
   }
 
-  std::string text_ = "T";  // the template's text
+  std::string text_ = texts::kLicenceTemplateText;
   std::string caption_;
   bool shown_ = false;
   bool agree_enabled_ = false;
@@ -61,38 +67,40 @@ class ConsoleLicenceView : public TLicenceView {
   TConsoleFrontEnd& front_;
 };
 
+/// The folder dialog on a terminal: the field is the folder shown in the
+/// prompt, replaced by what the person types.
 class ConsoleFolderView : public TFolderView {
  public:
-  void CenterOnScreen() override {}
+  void Present() override {}
   void BringToFront() override {}
-  void SetFolderText(std::string_view text) override { text_ = text.substr(0, 259); }
-  std::string FolderText() override { return text_; }
-  void FocusFolderText() override {}
-  void CaretToEnd() override {}
+  void ShowFolder(std::string_view text) override { text_ = CutToBytes(text, kMaxFolderText); }
+  std::string TypedFolder() override { return text_; }
+  void FocusFolder() override {}
+  void ShowChosenFolder(std::string_view text) override { ShowFolder(text); }
   /// A terminal has no folder browser: the folder is typed.
-  bool BrowseForFolder(std::string_view, std::string&) override { return false; }
+  std::optional<std::string> ChooseFolder(std::string_view) override { return std::nullopt; }
   void End(int result) override { result_ = result; }
 
   std::string text_;
   std::optional<int> result_;
 };
 
-int RunLicence(TConsoleFrontEnd& front) {
+int RunLicence(TConsoleFrontEnd& front, TInstallerContext& context) {
   ConsoleLicenceView view(front);
-  TLicenceDialog dialog(view);
+  TLicenceDialog dialog(view, context);
   dialog.OnInitDialog();
   view.Show();
   dialog.OnSetCursor();  // the text is on screen: test the scroll position again
   while (!view.result_) {
-    front.Print(std::string(texts::kReadAll) + "\n[y] " + texts::kAgree + "  [n] " +
-                texts::kDisagree + " > ");
+    front.Print(std::string(texts::kReadAll) + "\n" + texts::kConsoleAgreeChoice + texts::kAgree +
+                texts::kConsoleRefuseChoice + texts::kDisagree + texts::kConsolePrompt);
     const std::optional<std::string> line = front.ReadLine();
     if (!line) {
       dialog.OnClose();
-    } else if (*line == "y" || *line == "Y") {
-      if (view.agree_enabled_) dialog.OnCommand(kIdAgree, 0, 0);
-    } else if (*line == "n" || *line == "N") {
-      dialog.OnCommand(kIdDisagree, 0, 0);
+    } else if (IsKey(*line, texts::kConsoleAgreeKey)) {
+      if (view.agree_enabled_) dialog.OnCommand(kIdAgree, 0);
+    } else if (IsKey(*line, texts::kConsoleRefuseKey)) {
+      dialog.OnCommand(kIdDisagree, 0);
     }
   }
   return *view.result_;
@@ -111,25 +119,24 @@ std::string CoreFolder(const std::string& typed) {
   return platform::posix::Utf8ToAnsi(typed).value_or(typed);
 }
 
-int RunFolder(TConsoleFrontEnd& front) {
+int RunFolder(TConsoleFrontEnd& front, TInstallerContext& context) {
   ConsoleFolderView view;
-  TFolderDialog dialog(view);
+  TFolderDialog dialog(view, context);
   dialog.OnInitDialog();
-  front.Print(std::string("\n== ") + texts::kFolderCaption + " ==\n" + texts::kFolderInstruction +
-              "\n\n");
+  front.Print(Heading(texts::kFolderCaption) + texts::kFolderInstruction + "\n\n");
   while (!view.result_) {
     // Folders are shown and typed as this system names them; a drive path
     // (X:\...) names a folder of the Wine prefix and is taken as it is.
     const std::string shown = platform::posix::NativePath(view.text_).value_or(view.text_);
-    front.Print("[");
+    front.Print(texts::kConsoleFieldOpen);
     std::fwrite(shown.data(), 1, shown.size(), front.Out());
-    front.Print("] > ");
-    const std::optional<std::string> line = front.ReadUtf8Line();
+    front.Print(texts::kConsoleFieldPrompt);
+    const std::optional<std::string> line = platform::posix::ReadLine(front.In());
     if (!line) {
       dialog.OnCommand(kIdFolderCancel, 0);
       continue;
     }
-    if (!line->empty()) view.SetFolderText(CoreFolder(*line));
+    if (!line->empty()) view.ShowFolder(CoreFolder(*line));
     dialog.OnCommand(kIdFolderOk, 0);
   }
   return *view.result_;
@@ -159,35 +166,19 @@ void TConsoleFrontEnd::Print(std::string_view text) {
 }
 
 std::optional<std::string> TConsoleFrontEnd::ReadLine() {
-  std::optional<std::string> line = ReadUtf8Line();
+  std::optional<std::string> line = platform::posix::ReadLine(in_);
   if (!line) return line;
   return platform::posix::Utf8ToAnsi(*line).value_or(*line);
 }
 
-std::optional<std::string> TConsoleFrontEnd::ReadUtf8Line() {
-  std::string line;
-  for (;;) {
-    const int c = std::fgetc(in_);
-    if (c == EOF) {
-      clearerr(in_);
-      if (line.empty()) return std::nullopt;
-      break;
-    }
-    if (c == '\n') break;
-    line += static_cast<char>(c);
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
-WindowHandle TConsoleFrontEnd::CreateMainWindow() { return 0; }
+void TConsoleFrontEnd::CreateMainWindow() {}
 
 void TConsoleFrontEnd::DestroyMainWindow() { quit_posted_ = true; }
 
-int TConsoleFrontEnd::RunDialog(const TDialogEntry& entry) {
+int TConsoleFrontEnd::RunDialog(const TDialogEntry& entry, TInstallerContext& context) {
   switch (entry.Kind) {
-    case TDialogKind::kLicence: return RunLicence(*this);
-    case TDialogKind::kFolder: return RunFolder(*this);
+    case TDialogKind::kLicence: return RunLicence(*this, context);
+    case TDialogKind::kFolder: return RunFolder(*this, context);
     default: return -1;
   }
 }
@@ -252,9 +243,9 @@ void TConsoleFrontEnd::ShowTextFile(std::string_view path) {
   char buffer[16384];
   for (int64_t got; (got = file->Read(buffer, sizeof buffer)) > 0;)
     text.append(buffer, static_cast<size_t>(got));
-  Print("\n== " + FileNameOf(path) + " ==\n" + text + "\n");
+  Print(Heading(FileNameOf(path)) + text + "\n");
   if (Terminal() && isatty(fileno(in_))) {
-    Print("[Enter] > ");
+    Print(texts::kConsoleEnterPrompt);
     ReadLine();
   }
 }

@@ -19,9 +19,9 @@ class TConsoleFrontEnd : public TFrontEnd {
   explicit TConsoleFrontEnd(FILE* in = stdin, FILE* out = stderr,
                             std::optional<bool> terminal = std::nullopt);
 
-  WindowHandle CreateMainWindow() override;
+  void CreateMainWindow() override;
   void DestroyMainWindow() override;
-  int RunDialog(const TDialogEntry& entry) override;
+  int RunDialog(const TDialogEntry& entry, TInstallerContext& context) override;
   void OpenProgress(std::string_view caption) override;
   void SetProgressRange(uint16_t maximum) override;
   void SetProgressPosition(int32_t position) override;
@@ -41,9 +41,8 @@ class TConsoleFrontEnd : public TFrontEnd {
   /// Reads one line (without its end) in code page 932; nullopt at the end
   /// of input or on an interrupt.
   std::optional<std::string> ReadLine();
+  FILE* In() const { return in_; }
   FILE* Out() const { return out_; }
-  /// The same in the terminal's UTF-8.
-  std::optional<std::string> ReadUtf8Line();
 
  private:
   bool Terminal() const;

@@ -41,33 +41,49 @@ class ConsoleFrontEndTest : public InstallerTest {
 };
 
 TEST_F(ConsoleFrontEndTest, LicenceIsShownAndAgreedTo) {
-  LicenceText = "Terms";
-  InstallOptions.AppName = "App";
+  context.LicenceText = "Terms";
+  context.InstallOptions.AppName = "App";
   Answer("x\ny\n");
-  EXPECT_EQ(console->RunDialog(KnownDialogs[0]), 6);
+  EXPECT_EQ(console->RunDialog(KnownDialogs[0], context), 6);
   const std::string shown = Output();
   EXPECT_NE(shown.find("== App ==\nTerms"), std::string::npos) << shown;
-  EXPECT_FALSE(LicenceText);
+  EXPECT_FALSE(context.LicenceText);
 
   // Refused; and the end of input closes the dialog.
   for (const char* answers : {"n\n", ""}) {
     Answer(answers);
-    EXPECT_EQ(console->RunDialog(KnownDialogs[0]), 2) << answers;
+    EXPECT_EQ(console->RunDialog(KnownDialogs[0], context), 2) << answers;
   }
 }
 
 TEST_F(ConsoleFrontEndTest, FolderIsAskedWithItsDefaultAndValidated) {
   scratch.Write("there/.keep", "");
-  InstallOptions.InstallDir = scratch.Path("dflt/");
+  context.InstallOptions.InstallDir = scratch.Path("dflt/");
   // The default names no folder: refused with the error box; then a folder.
   Answer("\n" + scratch.Native("there").string() + "\n");
-  EXPECT_EQ(console->RunDialog(KnownDialogs[1]), 6);
+  EXPECT_EQ(console->RunDialog(KnownDialogs[1], context), 6);
   EXPECT_EQ(Shown(), std::vector<std::string>{texts::kBadFolder});
-  EXPECT_EQ(InstallOptions.InstallDir, scratch.Path("there"));
+  EXPECT_EQ(context.InstallOptions.InstallDir, scratch.Path("there"));
   EXPECT_NE(Output().find("[" + scratch.Native("dflt").string() + "] > "), std::string::npos);
 
   Answer("");
-  EXPECT_EQ(console->RunDialog(KnownDialogs[1]), 2);
+  EXPECT_EQ(console->RunDialog(KnownDialogs[1], context), 2);
+}
+
+TEST_F(ConsoleFrontEndTest, TheFolderFieldKeepsOnlyWholeCharacters) {
+  // A default of 260 bytes ending in a double-byte character whose lead
+  // byte is the field's last byte: the character is left out whole, and what
+  // stays names an existing folder, taken as it is.
+  const size_t base = scratch.Path("").size();
+  ASSERT_LT(base, 200u);
+  const std::string rel = std::string(258 - base, 'a');
+  scratch.Write(rel + "/.keep", "");
+  const std::string folder = scratch.Path(rel);
+  ASSERT_EQ(folder.size(), 258u);
+  context.InstallOptions.InstallDir = folder + "\x95\x5c\\";  // the folder, 表, a backslash
+  Answer("\n");
+  EXPECT_EQ(console->RunDialog(KnownDialogs[1], context), 6);
+  EXPECT_EQ(context.InstallOptions.InstallDir, folder);
 }
 
 TEST_F(ConsoleFrontEndTest, DestroyingTheMainWindowPostsTheQuitMessage) {

@@ -16,9 +16,10 @@
 
 int main(int argc, char** argv) {
   using namespace installer;
-  Arguments.clear();
-  UnusableArgument = 0;
-  Arguments.push_back(platform::Current().system->ProgramPath());
+  // The run's state, and the arguments it starts from.
+  TInstallerContext context;
+  std::vector<std::string>& arguments = context.Arguments;
+  arguments.push_back(platform::Current().system->ProgramPath());
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg.empty()) continue;  // an empty argument is passed over
@@ -32,22 +33,21 @@ int main(int argc, char** argv) {
     if (!core) core = platform::posix::Utf8ToAnsi(arg);
     if (!core) {
       // Kept in its place for the message; start-up refuses it.
-      if (UnusableArgument == 0) UnusableArgument = Arguments.size();
-      Arguments.push_back(platform::posix::AnsiStandIn(arg));
+      if (context.UnusableArgument == 0) context.UnusableArgument = arguments.size();
+      arguments.push_back(platform::posix::AnsiStandIn(arg));
       continue;
     }
     std::string value = CutArgument(*core);
-    if (!value.empty()) Arguments.push_back(std::move(value));
+    if (!value.empty()) arguments.push_back(std::move(value));
   }
 
   console::TConsoleFrontEnd front;
   // Ctrl-C cancels an attended run between two entries; a silent run has no
   // front end to see it and simply ends.
-  const bool silent = Arguments.size() > 1 && LowerStr(Arguments[1]) == "-s";
+  const bool silent = arguments.size() > 1 && LowerStr(arguments[1]) == "-s";
   if (!silent) console::TConsoleFrontEnd::CatchInterrupts();
-  SetFrontEnd(&front);
   UtilsStartup();
-  const int code = InstallerMain();
+  const int code = InstallerMain(context, front);
   UtilsShutdown();
   return code;
 }

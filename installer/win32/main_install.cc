@@ -21,29 +21,28 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   using namespace installer;
   InitCommonControls();  // the progress bar's window class
 
-  Arguments.clear();
-  UnusableArgument = 0;
-  Arguments.push_back(platform::Current().system->ProgramPath());
+  // The run's state, and the arguments it starts from.
+  TInstallerContext context;
+  std::vector<std::string>& arguments = context.Arguments;
+  arguments.push_back(platform::Current().system->ProgramPath());
   const std::wstring_view line = GetCommandLineW();
   const std::u16string_view command_line(reinterpret_cast<const char16_t*>(line.data()),
                                          line.size());
   for (const std::u16string& argument : SplitArguments(AfterProgramName(command_line))) {
     const std::wstring wide(argument.begin(), argument.end());
     if (std::optional<std::string> exact = platform::win32::ShiftJisFromWide(wide)) {
-      Arguments.push_back(CutArgument(*exact));
+      arguments.push_back(CutArgument(*exact));
     } else {
       // Kept in its place, so the switch is still seen, but only for the
       // message: start-up refuses it.
-      if (UnusableArgument == 0) UnusableArgument = Arguments.size();
-      Arguments.push_back(platform::win32::ShiftJisStandIn(wide));
+      if (context.UnusableArgument == 0) context.UnusableArgument = arguments.size();
+      arguments.push_back(platform::win32::ShiftJisStandIn(wide));
     }
   }
 
   win32::TWin32FrontEnd front(instance);
-  SetFrontEnd(&front);
   UtilsStartup();
-  const int code = InstallerMain();
+  const int code = InstallerMain(context, front);
   UtilsShutdown();
-  SetFrontEnd(nullptr);
   return code;
 }

@@ -29,97 +29,58 @@ void Center(HWND window) { platform::win32::CenterWindow(FromHwnd(window)); }
 
 bool IsClose(WPARAM wparam) { return (wparam & 0xFFF0) == SC_CLOSE; }
 
-/// The licence dialog (template 2) for the core's decisions.
+/// What a dialog of the sequence needs besides its window: handed over as
+/// DialogBoxParamW's creation parameter and kept in the dialog's
+/// GWLP_USERDATA from WM_INITDIALOG on.
+struct TDialogRun {
+  /// The main window: the dialog's owner, and the folder browser's.
+  HWND owner;
+  /// What the dialog's decisions act on.
+  TInstallerContext* context;
+};
+
+/// The dialog run of a dialog procedure's message; null before WM_INITDIALOG.
+const TDialogRun* RunOf(HWND dialog, UINT message, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, GWLP_USERDATA, lparam);
+    return reinterpret_cast<const TDialogRun*>(lparam);
+  }
+  return reinterpret_cast<const TDialogRun*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+}
+
+/// The licence dialog (template 2): the licence in the read-only edit box
+/// 102, the agree button 101 (disabled in the template) and the disagree
+/// button 103.
 class LicenceView : public TLicenceView {
  public:
-  explicit LicenceView(HWND dialog) : dialog_(dialog) {}
-  void CenterOnScreen() override { Center(dialog_); }
+  explicit LicenceView(HWND dialog) : dialog_(dialog), edit_(GetDlgItem(dialog, kIdLicenceText)) {}
+  // CenterWindow (utility library: centred on the screen).
+  void Present() override { Center(dialog_); }
   void BringToFront() override { SetForegroundWindow(dialog_); }
-  void SetLicenceText(std::string_view text) override {
-    SetDlgItemTextW(dialog_, kIdLicenceText, Wide(text).c_str());
+  void ShowLicence(std::string_view text) override {
+    SetWindowTextW(edit_, Wide(text).c_str());
     // The text is shown from its start, but an edit box that is already on
     // screen (centring showed the dialog) may report its scroll bar at the
     // end, where the text's insertion took it (seen under Wine): that would
     // count as read. One move to the end and back brings the bar in step.
     // The two scroll notifications come before the dialog's initialisation
     // has ended and are not taken as reading (LicenceDlgProc).
-    HWND edit = GetDlgItem(dialog_, kIdLicenceText);
-    SendMessageW(edit, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
-    SendMessageW(edit, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    SendMessageW(edit_, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    SendMessageW(edit_, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
   }
   void SetCaption(std::string_view text) override { SetWindowTextW(dialog_, Wide(text).c_str()); }
-  void FocusLicenceText() override { SetFocus(GetDlgItem(dialog_, kIdLicenceText)); }
-  WindowHandle LicenceTextControl() override {
-    return FromHwnd(GetDlgItem(dialog_, kIdLicenceText));
-  }
-  TScrollState VerticalScroll(WindowHandle control) override {
+  void FocusLicence() override { SetFocus(edit_); }
+  bool EndOfLicenceShown() override {
+    // The edit box's vertical scroll bar, all of SCROLLINFO (SIF_ALL): the
+    // first line shown (nPos), the lines a page holds (nPage) and the last
+    // line (nMax). A box without a scroll bar reports nothing: not shown.
     SCROLLINFO info = {};
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
-    if (!GetScrollInfo(ToHwnd(control), SB_VERT, &info)) return {};
-    return {info.nMin, info.nMax, info.nPage, info.nPos, info.nTrackPos};
+    if (!GetScrollInfo(edit_, SB_VERT, &info)) return false;
+    return LastPageShown(info.nPos, info.nPage, info.nMax);
   }
-  void EnableAgree() override { EnableWindow(GetDlgItem(dialog_, kIdAgree), TRUE); }
-  void End(int result) override { EndDialog(dialog_, result); }
-
- private:
-  HWND dialog_;
-};
-
-/// The folder dialog (template 3) for the core's decisions.
-class FolderView : public TFolderView {
- public:
-  explicit FolderView(HWND dialog) : dialog_(dialog), edit_(GetDlgItem(dialog, kIdFolderEdit)) {}
-  void CenterOnScreen() override { Center(dialog_); }
-  void BringToFront() override { SetForegroundWindow(dialog_); }
-  void SetFolderText(std::string_view text) override { SetWindowTextW(edit_, Wide(text).c_str()); }
-  std::string FolderText() override {
-    wchar_t text[261] = {};
-    GetWindowTextW(edit_, text, 261);
-    // What a 261-byte ANSI buffer holds: at most 259 bytes (a double-byte
-    // character that would not fit whole is left out).
-    // A folder typed with a character Shift-JIS cannot hold exactly is no
-    // folder the installer can name: it is taken as no folder at all.
-    std::string bytes = platform::win32::ShiftJisFromWide(text).value_or("");
-    if (bytes.size() > 259) {
-      size_t cut = 0;
-      for (size_t i = 0; i < bytes.size();) {
-        size_t step = IsSjisLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
-        if (i + step > 259) break;
-        i += step;
-        cut = i;
-      }
-      bytes.resize(cut);
-    }
-    return bytes;
-  }
-  void FocusFolderText() override { SetFocus(edit_); }
-  void CaretToEnd() override {
-    LRESULT n = SendMessageW(edit_, EM_LINELENGTH, 0, 0);
-    SendMessageW(edit_, EM_SETSEL, n, n);
-  }
-  bool BrowseForFolder(std::string_view initial, std::string& chosen) override {
-    std::wstring start = Wide(initial);
-    std::wstring title = Wide(texts::kBrowseTitle);
-    wchar_t display[MAX_PATH] = {};
-    BROWSEINFOW info = {};
-    info.hwndOwner = ToHwnd(MainWindow);
-    info.pszDisplayName = display;
-    info.lpszTitle = title.c_str();
-    info.ulFlags = BIF_RETURNONLYFSDIRS;
-    info.lpfn = BrowseCallback;
-    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
-    PIDLIST_ABSOLUTE items = SHBrowseForFolderW(&info);
-    if (!items) return false;
-    wchar_t path[MAX_PATH] = {};
-    BOOL found = SHGetPathFromIDListW(items, path);
-    CoTaskMemFree(items);
-    if (!found) return false;
-    // A folder whose name Shift-JIS cannot hold is shown with '?' where it
-    // differs; such a text names no folder, so OK then refuses it.
-    chosen = platform::win32::ShiftJisFromWide(path).value_or(platform::win32::ShiftJisStandIn(path));
-    return true;
-  }
+  void EnableAgreement() override { EnableWindow(GetDlgItem(dialog_, kIdAgree), TRUE); }
   void End(int result) override { EndDialog(dialog_, result); }
 
  private:
@@ -127,27 +88,92 @@ class FolderView : public TFolderView {
   HWND edit_;
 };
 
+/// The folder dialog (template 3): the folder in the edit box 1004, with OK
+/// 102, Cancel 103 and Browse 106.
+class FolderView : public TFolderView {
+ public:
+  FolderView(HWND dialog, HWND owner)
+      : dialog_(dialog), edit_(GetDlgItem(dialog, kIdFolderEdit)), owner_(owner) {}
+  void Present() override { Center(dialog_); }
+  void BringToFront() override { SetForegroundWindow(dialog_); }
+  void ShowFolder(std::string_view text) override { SetWindowTextW(edit_, Wide(text).c_str()); }
+  std::string TypedFolder() override {
+    // GetWindowTextW into 261 characters; what a 261-byte code-page buffer
+    // would hold is then cut from its code-page form.
+    wchar_t text[261] = {};
+    GetWindowTextW(edit_, text, 261);
+    // A folder typed with a character Shift-JIS cannot hold exactly is no
+    // folder the installer can name: it is taken as no folder at all.
+    return CutToBytes(platform::win32::ShiftJisFromWide(text).value_or(""), kMaxFolderText);
+  }
+  void FocusFolder() override { SetFocus(edit_); }
+  void ShowChosenFolder(std::string_view text) override {
+    ShowFolder(text);
+    FocusFolder();
+    // The caret behind the last character: n = EM_LINELENGTH, then
+    // EM_SETSEL(n, n).
+    LRESULT n = SendMessageW(edit_, EM_LINELENGTH, 0, 0);
+    SendMessageW(edit_, EM_SETSEL, n, n);
+  }
+  std::optional<std::string> ChooseFolder(std::string_view initial) override {
+    // SHBrowseForFolderW owned by the main window, titled kBrowseTitle,
+    // file-system folders only (BIF_RETURNONLYFSDIRS); BrowseCallback centres
+    // it and preselects `initial` once it is up. The item list it returns
+    // becomes a path with SHGetPathFromIDListW.
+    std::wstring start = Wide(initial);
+    std::wstring title = Wide(texts::kBrowseTitle);
+    wchar_t display[MAX_PATH] = {};
+    BROWSEINFOW info = {};
+    info.hwndOwner = owner_;
+    info.pszDisplayName = display;
+    info.lpszTitle = title.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    info.lpfn = BrowseCallback;
+    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+    const platform::win32::ScopedItemList items(SHBrowseForFolderW(&info));
+    if (!items) return std::nullopt;
+    wchar_t path[MAX_PATH] = {};
+    if (!SHGetPathFromIDListW(items.Get(), path)) return std::nullopt;
+    // A folder whose name Shift-JIS cannot hold is shown with '?' where it
+    // differs; such a text names no folder, so OK then refuses it.
+    return platform::win32::ShiftJisFromWide(path).value_or(platform::win32::ShiftJisStandIn(path));
+  }
+  void End(int result) override { EndDialog(dialog_, result); }
+
+ private:
+  HWND dialog_;
+  HWND edit_;
+  HWND owner_;
+};
+
 }  // namespace
 
 // --- Main window -----------------------------------------------------------
 
+// The procedure of the one window of its class: WM_CREATE and WM_ACTIVATE
+// answered with 0, the quit message posted on WM_DESTROY (met by the next
+// PumpMessages).
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
     case WM_ACTIVATE:
       return 0;
     case WM_DESTROY:
-      // Closed by the person during the run: the boxes that follow (the
-      // cancel notice) must not name a window that no longer exists, or
-      // they would not be shown at all.
-      if (MainWindow == FromHwnd(window)) SetMessageOwner(0);
+      // Closed by the person during the run, or by the teardown: the boxes
+      // that follow (the cancel notice) must not name a window that no
+      // longer exists, or they would not be shown at all.
+      SetMessageOwner(0);
       PostQuitMessage(0);
       return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-WindowHandle TWin32FrontEnd::CreateMainWindow() {
+// The class "TCharacterInstaller" (CS_HREDRAW | CS_VREDRAW, icon 1, the
+// arrow cursor, the black brush), then the window: WS_POPUP | WS_SYSMENU at
+// (0, 0), 0 x 0, no owner, so nothing of it is seen; ShowWindow
+// (SW_SHOWNORMAL), UpdateWindow, SetForegroundWindow.
+void TWin32FrontEnd::CreateMainWindow() {
   WNDCLASSW window_class = {};
   window_class.style = CS_HREDRAW | CS_VREDRAW;
   window_class.lpfnWndProc = MainWndProc;
@@ -162,9 +188,10 @@ WindowHandle TWin32FrontEnd::CreateMainWindow() {
   ShowWindow(main_, SW_SHOWNORMAL);
   UpdateWindow(main_);
   SetForegroundWindow(main_);
-  return FromHwnd(main_);
+  SetMessageOwner(FromHwnd(main_));
 }
 
+// DestroyWindow, unless the person closed the window during the run.
 void TWin32FrontEnd::DestroyMainWindow() {
   if (main_ && IsWindow(main_)) DestroyWindow(main_);
   main_ = nullptr;
@@ -172,9 +199,13 @@ void TWin32FrontEnd::DestroyMainWindow() {
 
 // --- Dialog sequence -------------------------------------------------------
 
+// DWLP_USER holds 1 once WM_INITDIALOG has been handled. Messages before
+// WM_INITDIALOG (the controls' fonts) are left to the dialog manager.
 INT_PTR CALLBACK LicenceDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  const TDialogRun* run = RunOf(dialog, message, lparam);
+  if (!run) return FALSE;
   LicenceView view(dialog);
-  TLicenceDialog decide(view);
+  TLicenceDialog decide(view, *run->context);
   switch (message) {
     case WM_INITDIALOG: {
       INT_PTR result = decide.OnInitDialog();
@@ -192,8 +223,8 @@ INT_PTR CALLBACK LicenceDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
     case WM_COMMAND:
       // Notifications the initialisation itself causes are not the reader's.
       if (HIWORD(wparam) != 0 && !GetWindowLongPtrW(dialog, DWLP_USER)) return TRUE;
-      return decide.OnCommand(LOWORD(wparam), HIWORD(wparam),
-                              FromHwnd(reinterpret_cast<HWND>(lparam)));
+      // The one control that notifies (EN_VSCROLL) is the licence text.
+      return decide.OnCommand(LOWORD(wparam), HIWORD(wparam));
     case WM_SYSCOMMAND:
       return IsClose(wparam) ? decide.OnClose() : FALSE;
     case WM_DESTROY:
@@ -202,9 +233,11 @@ INT_PTR CALLBACK LicenceDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
   return FALSE;
 }
 
-INT_PTR CALLBACK FolderDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-  FolderView view(dialog);
-  TFolderDialog decide(view);
+INT_PTR CALLBACK FolderDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  const TDialogRun* run = RunOf(dialog, message, lparam);
+  if (!run) return FALSE;
+  FolderView view(dialog, run->owner);
+  TFolderDialog decide(view, *run->context);
   switch (message) {
     case WM_INITDIALOG:
       return decide.OnInitDialog();
@@ -226,7 +259,9 @@ int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM, LPARAM data) {
   return 0;
 }
 
-int TWin32FrontEnd::RunDialog(const TDialogEntry& entry) {
+// DialogBoxParamW with the entry's template, modal to the main window, the
+// procedure of the entry's kind and the dialog run as creation parameter.
+int TWin32FrontEnd::RunDialog(const TDialogEntry& entry, TInstallerContext& context) {
   DLGPROC procedure = nullptr;
   switch (entry.Kind) {
     case TDialogKind::kLicence:
@@ -238,8 +273,9 @@ int TWin32FrontEnd::RunDialog(const TDialogEntry& entry) {
     case TDialogKind::kNone:
       return -1;
   }
+  TDialogRun run{main_, &context};
   return static_cast<int>(DialogBoxParamW(instance_, MAKEINTRESOURCEW(entry.TemplateId), main_,
-                                          procedure, 0));
+                                          procedure, reinterpret_cast<LPARAM>(&run)));
 }
 
 // --- Progress window -------------------------------------------------------
@@ -264,12 +300,15 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARA
   return FALSE;
 }
 
+// Dialog 5, modeless (CreateDialogParamW), owned by the main window, the
+// caption handed over as the creation parameter.
 void TWin32FrontEnd::OpenProgress(std::string_view caption) {
   std::wstring text = Wide(caption);
   progress_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(kProgressTemplate), main_,
                                  ProgressDlgProc, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// PBM_SETRANGE and PBM_SETPOS to the bar, control 150.
 void TWin32FrontEnd::SetProgressRange(uint16_t maximum) {
   // The maximum goes in the high 16 bits, the minimum 0 in the low ones.
   SendDlgItemMessageW(progress_, kIdProgressBar, PBM_SETRANGE, 0, MAKELPARAM(0, maximum));
@@ -279,6 +318,9 @@ void TWin32FrontEnd::SetProgressPosition(int32_t position) {
   SendDlgItemMessageW(progress_, kIdProgressBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
+// While PeekMessageW(PM_REMOVE) removes a message: WM_QUIT stops the pump
+// (kQuit); else IsDialogMessageW for the progress window while it exists,
+// otherwise TranslateMessage and DispatchMessageW.
 TPumpResult TWin32FrontEnd::PumpMessages() {
   TPumpResult result = TPumpResult::kNothing;
   while (PeekMessageW(&record_, nullptr, 0, 0, PM_REMOVE)) {

@@ -15,9 +15,9 @@ class TWin32FrontEnd : public TFrontEnd {
  public:
   explicit TWin32FrontEnd(HINSTANCE instance) : instance_(instance) {}
 
-  WindowHandle CreateMainWindow() override;
+  void CreateMainWindow() override;
   void DestroyMainWindow() override;
-  int RunDialog(const TDialogEntry& entry) override;
+  int RunDialog(const TDialogEntry& entry, TInstallerContext& context) override;
   void OpenProgress(std::string_view caption) override;
   void SetProgressRange(uint16_t maximum) override;
   void SetProgressPosition(int32_t position) override;

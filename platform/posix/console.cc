@@ -53,6 +53,22 @@ std::string ForDisplay(std::string_view ansi) {
 
 }  // namespace
 
+std::optional<std::string> ReadLine(FILE* in) {
+  std::string line;
+  for (;;) {
+    const int c = std::fgetc(in);
+    if (c == EOF) {
+      clearerr(in);
+      if (line.empty()) return std::nullopt;
+      break;
+    }
+    if (c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 void SetUnattendedAnswer(int id) { g_unattended_answer = id; }
 
 ConsoleUserInterface::ConsoleUserInterface(FILE* in, FILE* out, std::optional<bool> interactive)

@@ -4,10 +4,18 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
 namespace platform::posix {
+
+/// Reads one line from `in`, without its line end (a line feed, or a carriage
+/// return and a line feed), bytes as they come. The end of input, or a read
+/// cut short by a signal, ends the line; nullopt when it came before any byte.
+/// Neither is remembered: the next call reads again (more input, a further
+/// answer on the terminal).
+std::optional<std::string> ReadLine(FILE* in);
 
 /// Sets the button a message box takes when nobody can be asked (standard
 /// input or standard error is not a terminal), for the rest of the process:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace platform::posix {
 namespace {
@@ -59,6 +60,53 @@ TEST_F(ConsoleTest, OnATerminalTheQuestionIsAsked) {
   SetUnattendedAnswer(kIdNo);
   EXPECT_EQ(Show("q", kMbYesNo, "", true), kIdNo);  // end of input
   EXPECT_EQ(Show("notice", kMbOk, "", true), kIdOk);  // one button: nothing to ask
+}
+
+TEST(ReadLineTest, LinesWithoutTheirEnds) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},             // CR LF; a last line without its end
+      {"a\rb\r\r\n", {"a\rb\r"}},        // only the CR before the LF goes
+      {"\r\n\r\n", {"", ""}},
+      {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},  // bytes as they come
+      {"\x95\x5c\n", {"\x95\x5c"}},
+  };
+  for (const Case& c : cases) {
+    std::string input = c.input;
+    FILE* in = input.empty() ? fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
+    ASSERT_NE(in, nullptr);
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = ReadLine(in)) lines.push_back(*line);
+    EXPECT_EQ(lines, c.lines) << c.input;
+    EXPECT_FALSE(ReadLine(in)) << c.input;  // the end stays the end
+    fclose(in);
+  }
+}
+
+TEST(ReadLineTest, TheEndOfInputIsNotRemembered) {
+  char path[] = "/tmp/readline_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  FILE* writer = fdopen(fd, "w");
+  FILE* in = fopen(path, "r");
+  ASSERT_NE(in, nullptr);
+  fputs("one\n", writer);
+  fflush(writer);
+  EXPECT_EQ(ReadLine(in), "one");
+  EXPECT_FALSE(ReadLine(in));
+  // More input after the end (a terminal after Ctrl-D): read, not refused.
+  fputs("two\n", writer);
+  fflush(writer);
+  EXPECT_EQ(ReadLine(in), "two");
+  fclose(in);
+  fclose(writer);
+  remove(path);
 }
 
 }  // namespace

@@ -115,6 +115,21 @@ class ComPtr {
   Interface* pointer_ = nullptr;
 };
 
+/// Owns a shell item list the shell allocated (the folder browser's
+/// SHBrowseForFolderW result, for one) and frees it with CoTaskMemFree.
+class ScopedItemList {
+ public:
+  explicit ScopedItemList(PIDLIST_ABSOLUTE items) : items_(items) {}
+  ScopedItemList(const ScopedItemList&) = delete;
+  ScopedItemList& operator=(const ScopedItemList&) = delete;
+  ~ScopedItemList() { CoTaskMemFree(items_); }
+  explicit operator bool() const { return items_ != nullptr; }
+  PIDLIST_ABSOLUTE Get() const { return items_; }
+
+ private:
+  PIDLIST_ABSOLUTE items_;
+};
+
 /// A COM library initialisation of the calling thread, undone on destruction
 /// when it succeeded (tests and helper threads; the programs go through
 /// Shell::Initialize instead).
