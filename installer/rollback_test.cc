@@ -264,7 +264,7 @@ TEST_F(ReinstallTest, AnotherCharactersKilledRunInTheSameFolderIsUndoneToo) {
   for (ZipEntry& e : v2.files)
     if (e.name == kFirst) e.crc = 1;
   UsePackage(v2);
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(World(), before);
   EXPECT_TRUE(front.Called(std::string("Note ") + texts::kRecovered + " (" +
                            texts::kRestoredFiles + ": 1, " + texts::kRemovedFiles + ": 1, " +
