@@ -8,9 +8,10 @@
 //  - the tests' fake, which records the calls and answers from a script.
 //
 // The program's entry makes its front end and hands it to InstallerMain,
-// which hands it on to the routines that show anything. Message boxes are not part of the port: they go through the
-// utility library (ShowError, AskUser) to platform::UserInterface, owned by
-// the main window the front end made.
+// which hands it on to the routines that show anything. Message boxes are
+// not part of the port: they go through the utility library (ShowError,
+// AskUser) to platform::UserInterface, owned by the main window the front
+// end made.
 //
 // Dialog decisions live in the core too: TLicenceDialog and TFolderDialog
 // (installer/dialogs.h) hold what the licence and folder dialogs do on each
