@@ -20,14 +20,14 @@ std::vector<std::string> Arguments(bool& all_exact) {
   std::vector<std::string> args;
   all_exact = true;
   int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  const platform::win32::ScopedLocalMemory<LPWSTR> argv(
+      CommandLineToArgvW(GetCommandLineW(), &count));
   if (!argv) return args;
   for (int n = 1; n < count; ++n) {
-    std::optional<std::string> exact = ShiftJisFromWide(argv[n]);
+    std::optional<std::string> exact = ShiftJisFromWide(argv.Get()[n]);
     all_exact = all_exact && exact.has_value();
-    args.push_back(exact ? *exact : platform::win32::ShiftJisStandIn(argv[n]));
+    args.push_back(exact ? *exact : platform::win32::ShiftJisStandIn(argv.Get()[n]));
   }
-  LocalFree(argv);
   return args;
 }
 
