@@ -98,7 +98,9 @@ class DropfigTest : public ::testing::Test {
         << ui::Utf8(ui::MessageText(box));
     ui::Press(box, IDOK);
     ASSERT_TRUE(ui::WaitForWindowGone(box));
-    if (list_dialog_ != nullptr) ASSERT_TRUE(ui::WaitForIdle(list_dialog_));
+    if (list_dialog_ != nullptr) {
+      ASSERT_TRUE(ui::WaitForIdle(list_dialog_));
+    }
   }
 
   wintest::ScratchDir scratch_;
