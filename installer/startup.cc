@@ -99,14 +99,13 @@ bool PreExtract(std::string_view work_dir) {
 
 bool ExpandPathMacros(std::string& path) {
   const RegKey key = RegOpen(platform::kHkeyCurrentUser, texts::kHostKey, platform::kKeyRead);
-  if (key != platform::kNoKey) {
+  if (key) {
     std::string host = RegReadStr(key, texts::kHostValue, "");
     if (!host.empty()) {
       host = StripTrailingSlash(host);
       path = ReplaceFirst(path, texts::kOrvelaDirMacro, host);
       if (!EndsWithSlash(path, static_cast<int>(path.size()))) path += '\\';
     }
-    RegClose(key);
   }
   // InstallDir as it is now: the path itself after the step above when the
   // path being expanded is InstallDir.
