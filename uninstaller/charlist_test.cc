@@ -134,5 +134,32 @@ TEST_F(CharacterListTest, SelectionDeletionAndForgottenPaths) {
   EXPECT_EQ(characters_.Count(), 2);
 }
 
+/// The list in memory, refusing one text as a list box short of memory
+/// refuses an item.
+class RefusingListView : public MemoryListView {
+ public:
+  int AddCharacter(std::string_view text) override {
+    return text == refused ? -1 : MemoryListView::AddCharacter(text);
+  }
+  std::string refused;
+};
+
+TEST(CharacterListStateTest, EachPathStaysBesideItsItem) {
+  RefusingListView view;
+  view.refused = "b";
+  CharacterList list(view);
+  for (const char* name : {"c", "b", "a", "d"}) list.Add(name, std::string(name) + ".ini");
+  ASSERT_EQ(view.texts(), (std::vector<std::string>{"a", "c", "d"}));
+  for (int index = 0; index < 3; ++index)
+    EXPECT_EQ(list.RecordPath(index), view.CharacterText(index) + ".ini") << index;
+  EXPECT_EQ(list.RecordPath(3), "");  // the refused one left none behind
+  view.Select(1);
+  list.Remove(list.Selected());
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.RecordPath(0), "a.ini");
+  EXPECT_EQ(list.RecordPath(1), "d.ini");
+  EXPECT_EQ(list.Selected(), -1);
+}
+
 }  // namespace
 }  // namespace uninstaller
