@@ -5,6 +5,8 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/utf8.h"
+
 namespace czarchive {
 namespace {
 
@@ -64,57 +66,10 @@ bool AppendCode(std::string& out, char32_t c) {
 
 }  // namespace
 
-std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i) {
-  unsigned char b = static_cast<unsigned char>(text[i]);
-  int extra;
-  char32_t c;
-  if (b < 0x80) {
-    ++i;
-    return b;
-  } else if (b >= 0xC2 && b <= 0xDF) {
-    extra = 1, c = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    extra = 2, c = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    extra = 3, c = b & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (i + extra >= text.size()) return std::nullopt;
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char t = static_cast<unsigned char>(text[i + k]);
-    if ((t & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (t & 0x3F);
-  }
-  // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  i += extra + 1;
-  return c;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
-    std::optional<char32_t> c = DecodeUtf8(utf8, i);
+    std::optional<char32_t> c = platform::DecodeUtf8(utf8, i, platform::Utf8Check::Strict);
     if (!c || !AppendCode(out, *c)) return std::nullopt;
   }
   return out;
@@ -123,7 +78,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
 std::string Utf8ToCp932Lenient(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
-    std::optional<char32_t> c = DecodeUtf8(utf8, i);
+    std::optional<char32_t> c = platform::DecodeUtf8(utf8, i, platform::Utf8Check::Strict);
     if (!c) ++i;  // one '?' per byte that starts no character
     if (!c || !AppendCode(out, *c)) out.push_back('?');
   }

@@ -16,13 +16,6 @@
 
 namespace czarchive {
 
-/// Decodes one UTF-8 character at text[i] and moves i past it; nullopt when
-/// the bytes there are not UTF-8 (also overlong forms, surrogates and values
-/// past U+10FFFF).
-std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i);
-/// Appends the UTF-8 form of a character.
-void AppendUtf8(std::string& out, char32_t c);
-
 /// UTF-8 to code page 932; nullopt when the text is not UTF-8 or a character
 /// has no code in code page 932.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);

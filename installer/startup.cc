@@ -101,14 +101,13 @@ bool PreExtract(TInstallOptions& options, std::string_view work_dir) {
 
 bool ExpandPathMacros(std::string& path, const TInstallOptions& options) {
   const RegKey key = RegOpen(platform::kHkeyCurrentUser, texts::kHostKey, platform::kKeyRead);
-  if (key != platform::kNoKey) {
+  if (key) {
     std::string host = RegReadStr(key, texts::kHostValue, "");
     if (!host.empty()) {
       host = StripTrailingSlash(host);
       path = ReplaceFirst(path, texts::kOrvelaDirMacro, host);
       if (!EndsWithSlash(path, static_cast<int>(path.size()))) path += '\\';
     }
-    RegClose(key);
   }
   // InstallDir as it is now: the path itself after the step above when the
   // path being expanded is InstallDir.

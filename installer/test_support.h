@@ -21,6 +21,7 @@
 #include "myutils/MyUtils.h"
 #include "myutils/inifile.h"
 #include "platform/platform.h"
+#include "platform/testing/fake_registry.h"
 #include "platform/testing/fakes.h"
 #include "tests/scratch.h"
 #include "tools/zipwriter.h"
@@ -94,21 +95,18 @@ class FakeFrontEnd : public TFrontEnd {
 };
 
 /// HKEY_CURRENT_USER with at most the host application's key.
-class FakeRegistry : public platform::Registry {
+class FakeRegistry : public platform::testing::FakeRegistry {
  public:
   /// The InstallPath value; nullopt: the key is missing.
   std::optional<std::string> install_path;
 
-  platform::RegKey OpenKey(platform::RegKey root, std::string_view subkey, uint32_t) override {
-    if (root == platform::kHkeyCurrentUser && subkey == texts::kHostKey && install_path) return 7;
-    return platform::kNoKey;
-  }
-  void CloseKey(platform::RegKey) override {}
-  std::optional<std::string> QueryValue(platform::RegKey key, std::string_view name,
-                                        uint32_t* type) override {
-    if (key != 7 || name != texts::kHostValue) return std::nullopt;
-    if (type) *type = platform::kRegSz;
-    return *install_path + '\0';
+  platform::RegKey OpenKey(platform::RegHandle root, std::string_view subkey,
+                           uint32_t access) override {
+    // The key as install_path describes it at this moment.
+    RemoveKey(platform::kHkeyCurrentUser, texts::kHostKey);
+    if (install_path)
+      SetValue(platform::kHkeyCurrentUser, texts::kHostKey, texts::kHostValue, *install_path + '\0');
+    return platform::testing::FakeRegistry::OpenKey(root, subkey, access);
   }
 };
 

@@ -113,11 +113,12 @@ int ProfileReadInt(std::string_view key, int def);
 
 // ------------------------------------------------------------- registry ----
 
-/// The opened key, or the null key (platform::kNoKey).
-RegKey RegOpen(RegKey root, std::string_view subkey, uint32_t access);
-void RegClose(RegKey key);
-/// The value's data as text, or the default when it is missing or empty.
-std::string RegReadStr(RegKey key, std::string_view name, std::string_view def);
+/// The opened key, which closes itself when it goes; the null key (empty,
+/// false) when it did not open.
+RegKey RegOpen(platform::RegHandle root, std::string_view subkey, uint32_t access);
+/// The value's data as text, or the default when it is missing or empty
+/// (always for the null key).
+std::string RegReadStr(const RegKey& key, std::string_view name, std::string_view def);
 
 // -------------------------------------------------------- message boxes ----
 

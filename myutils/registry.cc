@@ -4,18 +4,17 @@
 
 #include "myutils/MyUtils.h"
 
-RegKey RegOpen(RegKey root, std::string_view subkey, uint32_t access) {
+RegKey RegOpen(platform::RegHandle root, std::string_view subkey, uint32_t access) {
   return platform::Current().registry->OpenKey(root, subkey, access);
 }
 
-void RegClose(RegKey key) { platform::Current().registry->CloseKey(key); }
-
-std::string RegReadStr(RegKey key, std::string_view name, std::string_view def) {
+std::string RegReadStr(const RegKey& key, std::string_view name, std::string_view def) {
   // The null key (a failed RegOpen) has no values; it never reaches the
   // platform.
-  if (key == platform::kNoKey) return std::string(def);
+  if (!key) return std::string(def);
   uint32_t type = platform::kRegSz;
-  std::optional<std::string> data = platform::Current().registry->QueryValue(key, name, &type);
+  std::optional<std::string> data =
+      platform::Current().registry->QueryValue(key.handle(), name, &type);
   if (!data || data->empty()) return std::string(def);
   // A string value carries its terminating NUL; the type is not checked, so
   // data without one is taken whole. An empty string ("\0") is a value, not

@@ -8,42 +8,31 @@
 #include <vector>
 
 #include "myutils/MyUtils.h"
+#include "platform/testing/fake_registry.h"
 
 namespace {
 
-/// Values by name, the same under every key; records the keys asked.
-class FakeRegistry : public platform::Registry {
- public:
-  std::map<std::string, std::string, std::less<>> values;
-  std::vector<RegKey> queried;
-
-  RegKey OpenKey(RegKey, std::string_view, uint32_t) override { return 0x1234; }
-  void CloseKey(RegKey) override {}
-  std::optional<std::string> QueryValue(RegKey key, std::string_view name,
-                                        uint32_t* type) override {
-    queried.push_back(key);
-    auto it = values.find(name);
-    if (it == values.end()) return std::nullopt;
-    *type = platform::kRegSz;
-    return it->second;
-  }
-};
+using platform::kHkeyCurrentUser;
+using platform::kKeyRead;
 
 class RegistryTest : public ::testing::Test {
  protected:
-  FakeRegistry registry_;
+  static constexpr char kKey[] = "Software\\Test";
+  platform::testing::FakeRegistry registry_;
   platform::ScopedServices services_{{nullptr, &registry_, nullptr, nullptr, nullptr}};
-  static constexpr RegKey kKey = 0x1234;
 };
 
 TEST_F(RegistryTest, ReadStrGivesTheTextOrTheDefault) {
-  registry_.values = {
+  const std::pair<const char*, std::string> values[] = {
       {"Empty", ""},
       {"EmptyString", std::string("\0", 1)},
       {"Path", std::string("C:\\\x95\x5c\0", 6)},  // C:\表 with its NUL
       {"NoNul", "abc"},
       {"TwoStrings", std::string("ab\0cd\0", 6)},
   };
+  for (const auto& [name, data] : values) registry_.SetValue(kHkeyCurrentUser, kKey, name, data);
+  const RegKey key = RegOpen(kHkeyCurrentUser, kKey, kKeyRead);
+  ASSERT_TRUE(key);
   struct Case {
     const char* name;
     std::string expected;
@@ -55,13 +44,39 @@ TEST_F(RegistryTest, ReadStrGivesTheTextOrTheDefault) {
       {"NoNul", "abc"},      // taken whole
       {"TwoStrings", "ab"},  // up to the first NUL
   };
-  for (const Case& c : cases) EXPECT_EQ(RegReadStr(kKey, c.name, "def"), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(RegReadStr(key, c.name, "def"), c.expected) << c.name;
 }
 
 TEST_F(RegistryTest, TheNullKeyGivesTheDefaultWithoutAsking) {
-  registry_.values = {{"InstallPath", std::string("C:\\x\0", 5)}};
-  EXPECT_EQ(RegReadStr(platform::kNoKey, "InstallPath", "def"), "def");
+  registry_.SetValue(kHkeyCurrentUser, kKey, "InstallPath", std::string("C:\\x\0", 5));
+  const RegKey missing = RegOpen(kHkeyCurrentUser, "Software\\Missing", kKeyRead);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(RegReadStr(missing, "InstallPath", "def"), "def");
+  EXPECT_EQ(RegReadStr(RegKey(), "InstallPath", "def"), "def");
   EXPECT_TRUE(registry_.queried.empty());
+}
+
+TEST_F(RegistryTest, AKeyIsClosedOnceByWhicheverOwnerHoldsItLast) {
+  registry_.SetValue(kHkeyCurrentUser, kKey, "InstallPath", std::string("C:\\x\0", 5));
+  {
+    RegKey first = RegOpen(kHkeyCurrentUser, kKey, kKeyRead);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(registry_.OpenKeys(), 1u);
+    RegKey moved = std::move(first);
+    EXPECT_FALSE(first);  // the moved-from owner is empty
+    EXPECT_EQ(RegReadStr(moved, "InstallPath", "def"), "C:\\x");
+    // Assigning over an open key closes it.
+    moved = RegOpen(kHkeyCurrentUser, kKey, kKeyRead);
+    EXPECT_EQ(registry_.OpenKeys(), 1u);
+    EXPECT_EQ(RegReadStr(moved, "InstallPath", "def"), "C:\\x");
+  }
+  EXPECT_EQ(registry_.OpenKeys(), 0u);
+
+  RegKey closed = RegOpen(kHkeyCurrentUser, kKey, kKeyRead);
+  closed.Close();
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(registry_.OpenKeys(), 0u);
+  EXPECT_EQ(RegReadStr(closed, "InstallPath", "def"), "def");
 }
 
 }  // namespace

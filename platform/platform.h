@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -145,26 +146,72 @@ class FileSystem {
                              const std::function<void(const DirEntry&)>& visit) = 0;
 };
 
-/// Registry keys are opaque numbers with the Win32 values of the roots.
-using RegKey = uintptr_t;
-inline constexpr RegKey kNoKey = 0;
-inline constexpr RegKey kHkeyCurrentUser = 0x80000001u;
-inline constexpr RegKey kHkeyLocalMachine = 0x80000002u;
+/// A registry key as its backend numbers it: a root (with the Win32 values
+/// of the roots) or a key a RegKey holds open. A handle never closes
+/// anything; kNoKey is no key.
+using RegHandle = uintptr_t;
+inline constexpr RegHandle kNoKey = 0;
+inline constexpr RegHandle kHkeyCurrentUser = 0x80000001u;
+inline constexpr RegHandle kHkeyLocalMachine = 0x80000002u;
 inline constexpr uint32_t kKeyRead = 0x20019;
 inline constexpr uint32_t kRegSz = 1;
+
+class Registry;
+
+/// An opened registry key: move-only, closed by the registry that opened it
+/// when its owner goes (or at Close). Empty, and false, when the key did not
+/// open.
+class RegKey {
+ public:
+  RegKey() = default;
+  /// Takes over `handle`, opened by `registry`.
+  RegKey(Registry& registry, RegHandle handle) : registry_(&registry), handle_(handle) {}
+  RegKey(RegKey&& other) noexcept
+      : registry_(other.registry_), handle_(std::exchange(other.handle_, kNoKey)) {}
+  RegKey& operator=(RegKey&& other) noexcept {
+    if (this != &other) {
+      Close();
+      registry_ = other.registry_;
+      handle_ = std::exchange(other.handle_, kNoKey);
+    }
+    return *this;
+  }
+  RegKey(const RegKey&) = delete;
+  RegKey& operator=(const RegKey&) = delete;
+  ~RegKey() { Close(); }
+
+  explicit operator bool() const { return handle_ != kNoKey; }
+  /// The key for the registry's calls while the owner holds it open.
+  RegHandle handle() const { return handle_; }
+  /// Closes the key now; the owner is empty afterwards.
+  inline void Close();
+
+ private:
+  Registry* registry_ = nullptr;
+  RegHandle handle_ = kNoKey;
+};
 
 class Registry {
  public:
   virtual ~Registry() = default;
-  /// RegOpenKeyExA: the opened key, or kNoKey.
-  virtual RegKey OpenKey(RegKey root, std::string_view subkey, uint32_t access) = 0;
-  virtual void CloseKey(RegKey key) = 0;
+  /// RegOpenKeyExA below a root or an opened key: the opened key, or an
+  /// empty one.
+  virtual RegKey OpenKey(RegHandle root, std::string_view subkey, uint32_t access) = 0;
   /// RegQueryValueExA: the value's data exactly as that call delivers it
   /// (for a string, its code-page-932 bytes and the terminating NUL), and
   /// its type. nullopt when the key or the value is missing.
-  virtual std::optional<std::string> QueryValue(RegKey key, std::string_view name,
+  virtual std::optional<std::string> QueryValue(RegHandle key, std::string_view name,
                                                 uint32_t* type) = 0;
+
+ protected:
+  /// RegCloseKey: called by RegKey only, once for each key it was given.
+  virtual void CloseKey(RegHandle key) = 0;
+  friend class RegKey;
 };
+
+inline void RegKey::Close() {
+  if (handle_ != kNoKey) registry_->CloseKey(std::exchange(handle_, kNoKey));
+}
 
 /// A window of the platform, opaque to the core. 0 is no window.
 using WindowHandle = uintptr_t;

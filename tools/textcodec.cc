@@ -3,14 +3,19 @@
 #include "czarchive/cp932.h"
 #include "myutils/MyUtils.h"
 #include "platform/platform.h"
+#include "platform/utf8.h"
 
 namespace orvpack {
 namespace {
 
 bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
-using czarchive::AppendUtf8;
-using czarchive::DecodeUtf8;
+using platform::AppendUtf8;
+
+/// Texts from the command line and packages: well-formed UTF-8 only.
+std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i) {
+  return platform::DecodeUtf8(text, i, platform::Utf8Check::Strict);
+}
 
 }  // namespace
 

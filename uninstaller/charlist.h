@@ -1,57 +1,65 @@
 // The character list: the search for uninstall records two folder levels
-// below the uninstaller's folder, and the list items that describe them.
-//
-// Each item's text is "AppName(Vendor-Type)"; its data is a heap copy of the
-// record's full path, owned by the item: DeleteListItem and FreeAllItemData
-// release it.
+// below a folder, and the listed characters with the records they stand for.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "uninstaller/listview.h"
 
 namespace uninstaller {
 
-/// The list dialog while it is open (set when it initialises); the routines
-/// that take no dialog use it.
-extern ListDialogView* ListDialog;
+/// The list dialog's characters: the view that shows them and, item for
+/// item in the view's order, the full path of the uninstall record each one
+/// stands for.
+class CharacterList {
+ public:
+  explicit CharacterList(ListDialogView& view) : view_(view) {}
+
+  /// Lists a character's text at its sorted place, with its record's path.
+  void Add(std::string_view text, std::string record_path);
+  /// How many characters are listed.
+  int Count() { return view_.CharacterCount(); }
+  /// The selected character; -1 when none is.
+  int Selected() { return view_.SelectedCharacter(); }
+  /// The record path of the character at `index`; empty for an index out of
+  /// range and after ForgetRecords.
+  std::string RecordPath(int index) const;
+  /// Takes the character at `index` off the list, its record path with it.
+  void Remove(int index);
+  /// Drops every record path; the view's items stay (the dialog is going).
+  void ForgetRecords() { record_paths_.clear(); }
+
+  ListDialogView& view() { return view_; }
+
+ private:
+  ListDialogView& view_;
+  std::vector<std::string> record_paths_;
+};
 
 /// Lists every uninstall record found below `folder` (ending with a
 /// backslash): a file named "uinstall.ini" (any letter case) exactly two
-/// folder levels below the first call's folder. The first call passes depth
-/// 0. Folders on the third level are enumerated but nothing in them is used.
-/// Folders that cannot be read, symbolic links and junctions, and names that
-/// are not the system's exactly or not plain (ListFolder) are passed over.
-void ScanForRecords(const std::string& folder, int list_id, int depth);
+/// folder levels below it. Folders on the third level are enumerated but
+/// nothing in them is used. Folders that cannot be read, symbolic links and
+/// junctions, and names that are not the system's exactly or not plain
+/// (ListFolder) are passed over.
+void ScanForRecords(CharacterList& list, const std::string& folder);
 
 /// Calls `found` with the full path of every uninstall record that
 /// ScanForRecords would consider (before the .orv rule), in the same order.
-void ForEachRecord(const std::string& folder, int depth,
+void ForEachRecord(const std::string& folder,
                    const std::function<void(const std::string&)>& found);
 
 /// Lists one record when its character definition file
 /// "<record folder><Vendor>-<Type>.orv" exists. Leaves the profile routines
 /// at [options] of the record. Always 1.
-int AddCharacterEntry(int list_id, const std::string& record_path);
+int AddCharacterEntry(CharacterList& list, const std::string& record_path);
 
 /// The item text "AppName(Vendor-Type)", cut to 1,023 bytes as a
 /// 1,024-byte formatting buffer cuts it.
 std::string CharacterItemText(std::string_view app_name, std::string_view vendor,
                               std::string_view type);
-
-/// The selected item: the caret item when it is selected, else -1.
-int GetSelectedIndex(ListDialogView& dialog, int list_id);
-int GetItemCount(ListDialogView& dialog, int list_id);
-/// The record path the item holds; empty when it holds none.
-std::string GetItemData(ListDialogView& dialog, int list_id, int index);
-
-/// Adds an item (at its sorted position) holding a copy of record_path.
-void AddListItem(int list_id, std::string_view text, std::string_view record_path);
-/// Releases the item's record path and deletes the item.
-void DeleteListItem(int list_id, int index);
-/// Releases the record paths of every item of the list (the items stay).
-void FreeAllItemData();
 
 }  // namespace uninstaller

@@ -29,8 +29,8 @@ TEST_F(CharacterListTest, RecordsAreFoundExactlyTwoLevelsDownInAnyLetterCase) {
   std::filesystem::create_directories(scratch_.Native("Host/P/Q/uinstall.ini"));
   Scan();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"level2(AB-CD-01)", "upper(AB-CD-01)"}));
-  EXPECT_EQ(GetItemData(list_, kCharacterList, 0), scratch_.Path("Host/A/B/uinstall.ini"));
-  EXPECT_EQ(GetItemData(list_, kCharacterList, 1), scratch_.Path("Host/X/Y/UINSTALL.INI"));
+  EXPECT_EQ(characters_.RecordPath(0), scratch_.Path("Host/A/B/uinstall.ini"));
+  EXPECT_EQ(characters_.RecordPath(1), scratch_.Path("Host/X/Y/UINSTALL.INI"));
 }
 
 TEST_F(CharacterListTest, LinksAndNamesFromTheSystemThatLeadElsewhereAreNotSearched) {
@@ -55,7 +55,7 @@ TEST_F(CharacterListTest, LinksAndNamesFromTheSystemThatLeadElsewhereAreNotSearc
 TEST_F(CharacterListTest, ThirdLevelIsListedButNotEntered) {
   WriteRecord("Host/A/B/C/D", Record{});
   Scan();
-  EXPECT_TRUE(list_.items().empty());
+  EXPECT_TRUE(list_.texts().empty());
   const std::vector<std::string> expected = {
       scratch_.Path("Host/"), scratch_.Path("Host/A/"), scratch_.Path("Host/A/B/"),
       scratch_.Path("Host/A/B/C/")};
@@ -98,8 +98,8 @@ TEST_F(CharacterListTest, ItemsAreSortedByTextWhateverTheOrderFound) {
                                                "Mu(M1-T)", "zeta(Z1-T)"}));
   // Each item holds the path of its own record.
   for (int index = 0; index < 5; ++index) {
-    SelectProfile(GetItemData(list_, kCharacterList, index), "options");
-    EXPECT_EQ(list_.GetText(kCharacterList, index),
+    SelectProfile(characters_.RecordPath(index), "options");
+    EXPECT_EQ(list_.CharacterText(index),
               ProfileReadStr("AppName", "") + "(" + ProfileReadStr("Vendor", "") + "-T)");
   }
 }
@@ -111,26 +111,54 @@ TEST_F(CharacterListTest, ItemTextIsCutTo1023Bytes) {
   EXPECT_EQ(CharacterItemText(std::string(1019, 'n'), "V", "T"), std::string(1019, 'n') + "(V-T");
 }
 
-TEST_F(CharacterListTest, SelectionDeletionAndReleasedPaths) {
+TEST_F(CharacterListTest, SelectionDeletionAndForgottenPaths) {
   for (const char* vendor : {"A", "B", "C"}) {
     Record record;
     record.vendor = vendor;
     WriteRecord(std::string("Host/") + vendor + "/T", record);
   }
   Scan();
-  ASSERT_EQ(GetItemCount(list_, kCharacterList), 3);
-  EXPECT_EQ(GetSelectedIndex(list_, kCharacterList), -1);  // caret, but nothing selected
+  ASSERT_EQ(characters_.Count(), 3);
+  EXPECT_EQ(characters_.Selected(), -1);  // caret, but nothing selected
   list_.Select(1);
-  EXPECT_EQ(GetSelectedIndex(list_, kCharacterList), 1);
-  DeleteListItem(kCharacterList, 1);
-  EXPECT_EQ(GetItemCount(list_, kCharacterList), 2);
-  EXPECT_EQ(GetSelectedIndex(list_, kCharacterList), -1);
-  EXPECT_EQ(GetItemData(list_, kCharacterList, 1), scratch_.Path("Host/C/T/uinstall.ini"));
-  // Released paths leave the items without data (the sanitizers check that
-  // each copy is released exactly once).
-  FreeAllItemData();
-  EXPECT_EQ(GetItemData(list_, kCharacterList, 0), "");
-  EXPECT_EQ(GetItemCount(list_, kCharacterList), 2);
+  EXPECT_EQ(characters_.Selected(), 1);
+  characters_.Remove(1);
+  EXPECT_EQ(characters_.Count(), 2);
+  EXPECT_EQ(characters_.Selected(), -1);
+  EXPECT_EQ(characters_.RecordPath(1), scratch_.Path("Host/C/T/uinstall.ini"));
+  EXPECT_EQ(characters_.RecordPath(0), scratch_.Path("Host/A/T/uinstall.ini"));
+  EXPECT_EQ(characters_.RecordPath(2), "");  // out of range
+  // Forgotten paths leave the items without one.
+  characters_.ForgetRecords();
+  EXPECT_EQ(characters_.RecordPath(0), "");
+  EXPECT_EQ(characters_.Count(), 2);
+}
+
+/// The list in memory, refusing one text as a list box short of memory
+/// refuses an item.
+class RefusingListView : public MemoryListView {
+ public:
+  int AddCharacter(std::string_view text) override {
+    return text == refused ? -1 : MemoryListView::AddCharacter(text);
+  }
+  std::string refused;
+};
+
+TEST(CharacterListStateTest, EachPathStaysBesideItsItem) {
+  RefusingListView view;
+  view.refused = "b";
+  CharacterList list(view);
+  for (const char* name : {"c", "b", "a", "d"}) list.Add(name, std::string(name) + ".ini");
+  ASSERT_EQ(view.texts(), (std::vector<std::string>{"a", "c", "d"}));
+  for (int index = 0; index < 3; ++index)
+    EXPECT_EQ(list.RecordPath(index), view.CharacterText(index) + ".ini") << index;
+  EXPECT_EQ(list.RecordPath(3), "");  // the refused one left none behind
+  view.Select(1);
+  list.Remove(list.Selected());
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.RecordPath(0), "a.ini");
+  EXPECT_EQ(list.RecordPath(1), "d.ini");
+  EXPECT_EQ(list.Selected(), -1);
 }
 
 }  // namespace

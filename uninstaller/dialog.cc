@@ -1,51 +1,47 @@
 #include "uninstaller/dialog.h"
 
-#include "myutils/MyUtils.h"
-#include "uninstaller/charlist.h"
 #include "uninstaller/removal.h"
 #include "uninstaller/selfdelete.h"
 
 namespace uninstaller {
 
-void OnInitDialog(ListDialogView& dialog, std::string_view program_path) {
-  ListDialog = &dialog;
-  ScanForRecords(FileDirWithSlash(program_path), kCharacterList, 0);
-}
+void ListDialog::OnInitDialog() { ScanForRecords(characters_, context_.folder); }
 
-bool OnCommand(ListDialogView& dialog, int id, int notification) {
+bool ListDialog::OnCommand(int id, int notification) {
   // Selection changes and double clicks in the list.
   if (notification != 0) return true;
   switch (id) {
     case kUninstallButton:
-      OnUninstallClicked(dialog);
+      OnUninstallClicked();
       return true;
     case kExitButton:
-      dialog.EndDialog(kDialogCancelled);
+      OnExitClicked();
       return true;
     default:
       return false;
   }
 }
 
-bool OnSysCommand(ListDialogView& dialog, bool close_command) {
+bool ListDialog::OnSysCommand(bool close_command) {
   if (!close_command) return false;
-  dialog.EndDialog(kDialogCancelled);
+  characters_.view().EndDialog(kDialogCancelled);
   return true;
 }
 
-void OnDestroy(ListDialogView& dialog) {
-  FreeAllItemData();
-  dialog.EndDialog(0);
-  if (ListDialog == &dialog) ListDialog = nullptr;
+void ListDialog::OnDestroy() {
+  characters_.ForgetRecords();
+  characters_.view().EndDialog(0);
 }
 
-void OnUninstallClicked(ListDialogView& dialog) {
-  int index = GetSelectedIndex(dialog, kCharacterList);
-  if (index != -1) RemoveCharacter(index);
-  if (GetItemCount(dialog, kCharacterList) == 0) {
-    SelfDelete();
-    dialog.EndDialog(kDialogAccepted);
+void ListDialog::OnUninstallClicked() {
+  int index = characters_.Selected();
+  if (index != -1) RemoveCharacter(context_, characters_, index);
+  if (characters_.Count() == 0) {
+    SelfDelete(context_.self_deletion);
+    characters_.view().EndDialog(kDialogAccepted);
   }
 }
+
+void ListDialog::OnExitClicked() { characters_.view().EndDialog(kDialogCancelled); }
 
 }  // namespace uninstaller

@@ -12,7 +12,8 @@ using testing::Record;
 
 class DialogTest : public testing::UninstallerTest {
  protected:
-  void Open() { OnInitDialog(list_, scratch_.Path("Host/dropfig.exe")); }
+  void Open() { dialog_.OnInitDialog(); }
+  ListDialog dialog_{context_, list_};
 };
 
 TEST_F(DialogTest, OnlyTheExitButtonAndTheCloseCommandEndTheDialog) {
@@ -28,15 +29,15 @@ TEST_F(DialogTest, OnlyTheExitButtonAndTheCloseCommandEndTheDialog) {
       {999, 0, false},
   };
   for (const auto& c : commands) {
-    EXPECT_EQ(OnCommand(list_, c.id, c.notification), c.handled) << c.id;
+    EXPECT_EQ(dialog_.OnCommand(c.id, c.notification), c.handled) << c.id;
     EXPECT_EQ(list_.ended_with, -1) << c.id;
   }
-  EXPECT_FALSE(OnSysCommand(list_, /*close_command=*/false));
+  EXPECT_FALSE(dialog_.OnSysCommand(/*close_command=*/false));
   EXPECT_EQ(list_.ended_with, -1);
-  EXPECT_TRUE(OnSysCommand(list_, /*close_command=*/true));
+  EXPECT_TRUE(dialog_.OnSysCommand(/*close_command=*/true));
   EXPECT_EQ(list_.ended_with, kDialogCancelled);
   list_.ended_with = -1;
-  EXPECT_TRUE(OnCommand(list_, kExitButton, 0));
+  EXPECT_TRUE(dialog_.OnCommand(kExitButton, 0));
   EXPECT_EQ(list_.ended_with, kDialogCancelled);
   EXPECT_FALSE(Exists("Host/dropfig.bat"));
 }
@@ -44,9 +45,9 @@ TEST_F(DialogTest, OnlyTheExitButtonAndTheCloseCommandEndTheDialog) {
 TEST_F(DialogTest, UninstallWithoutSelectionDoesNothing) {
   WriteRecord("Host/AB/CD-01", Record{});
   Open();
-  ASSERT_EQ(list_.GetCount(kCharacterList), 1);
-  EXPECT_TRUE(OnCommand(list_, kUninstallButton, 0));
-  EXPECT_EQ(list_.GetCount(kCharacterList), 1);
+  ASSERT_EQ(list_.CharacterCount(), 1);
+  EXPECT_TRUE(dialog_.OnCommand(kUninstallButton, 0));
+  EXPECT_EQ(list_.CharacterCount(), 1);
   EXPECT_EQ(list_.ended_with, -1);
   EXPECT_TRUE(host_.received.empty());
 }
@@ -54,7 +55,7 @@ TEST_F(DialogTest, UninstallWithoutSelectionDoesNothing) {
 TEST_F(DialogTest, EmptyListGoesStraightToSelfDeletion) {
   scratch_.Write("Host/dropfig.exe", "exe");
   Open();
-  EXPECT_TRUE(OnCommand(list_, kUninstallButton, 0));
+  EXPECT_TRUE(dialog_.OnCommand(kUninstallButton, 0));
   EXPECT_EQ(list_.ended_with, kDialogAccepted);
   EXPECT_TRUE(Exists("Host/dropfig.bat"));
   EXPECT_TRUE(host_.received.empty());
@@ -70,26 +71,27 @@ TEST_F(DialogTest, RemovingTheLastCharacterEndsWithSelfDeletion) {
   }
   Open();
   list_.Select(1);
-  OnCommand(list_, kUninstallButton, 0);
-  EXPECT_EQ(list_.GetCount(kCharacterList), 1);
+  dialog_.OnCommand(kUninstallButton, 0);
+  EXPECT_EQ(list_.CharacterCount(), 1);
   EXPECT_EQ(list_.ended_with, -1);
   EXPECT_FALSE(Exists("Host/dropfig.bat"));
   EXPECT_FALSE(Exists("Host/B"));
 
   list_.Select(0);
-  OnCommand(list_, kUninstallButton, 0);
+  dialog_.OnCommand(kUninstallButton, 0);
   EXPECT_EQ(list_.ended_with, kDialogAccepted);
   EXPECT_TRUE(Exists("Host/dropfig.bat"));
   EXPECT_FALSE(Exists("Host/A"));
-  OnDestroy(list_);
-  EXPECT_EQ(ListDialog, nullptr);
+  dialog_.OnDestroy();
+  EXPECT_EQ(list_.ended_with, 0);
 }
 
-TEST_F(DialogTest, DestroyReleasesEveryItemsPath) {
+TEST_F(DialogTest, DestroyDropsEveryItemsPath) {
   WriteRecord("Host/AB/CD-01", Record{});
   Open();
-  OnDestroy(list_);
-  EXPECT_EQ(list_.GetItemData(kCharacterList, 0), 0u);
+  ASSERT_EQ(dialog_.characters().RecordPath(0), scratch_.Path("Host/AB/CD-01/uinstall.ini"));
+  dialog_.OnDestroy();
+  EXPECT_EQ(dialog_.characters().RecordPath(0), "");
   EXPECT_EQ(list_.ended_with, 0);
 }
 
@@ -98,15 +100,18 @@ TEST_F(DialogTest, SecondInstanceIsRefusedWithoutADialog) {
   auto held = platform::Current().system->CreateNamedMutex(kUninstallerMutex, &existed);
   ASSERT_TRUE(held);
   ASSERT_FALSE(existed);
-  bool shown = false;
-  EXPECT_EQ(UninstallerMain([&] { shown = true; }), 0);
-  EXPECT_FALSE(shown);
+  struct : ListDialogFrontEnd {
+    void RunListDialog(UninstallerContext& context) override { shown_over = &context; }
+    UninstallerContext* shown_over = nullptr;
+  } front_end;
+  EXPECT_EQ(UninstallerMain(context_, front_end), 0);
+  EXPECT_EQ(front_end.shown_over, nullptr);
   ASSERT_EQ(ui_.shown.size(), 1u);
   EXPECT_EQ(ui_.shown[0].text, texts::kAlreadyRunning);
   EXPECT_EQ(ui_.shown[0].owner, 0u);
   held.reset();
-  EXPECT_EQ(UninstallerMain([&] { shown = true; }), 0);
-  EXPECT_TRUE(shown);
+  EXPECT_EQ(UninstallerMain(context_, front_end), 0);
+  EXPECT_EQ(front_end.shown_over, &context_);
 }
 
 }  // namespace

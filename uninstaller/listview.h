@@ -1,44 +1,39 @@
-// The list dialog as the uninstaller's logic sees it: a sorted list box with
-// item data, and the dialog's end. The Windows program implements it over the
-// real dialog (uninstaller/win32); MemoryListView keeps the same list in
-// memory for the console program, silent removal and the tests.
+// The list dialog as the uninstaller's logic sees it: the characters it
+// lists, sorted by their texts, the one the person selected, and the
+// dialog's end. The Windows program implements it over the real dialog
+// (uninstaller/win32); MemoryListView keeps the same list in memory for the
+// console program, silent removal and the tests.
+//
+// The view shows texts only. What each listed character stands for (its
+// uninstall record) is kept beside it by the dialog's state (CharacterList).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace uninstaller {
 
-/// Control ids of dialog template 1.
-inline constexpr int kUninstallButton = 101;
-inline constexpr int kCharacterList = 102;
-inline constexpr int kExitButton = 103;
-/// Dialog results.
-inline constexpr int kDialogAccepted = 6;   // IDYES: self-deletion started
-inline constexpr int kDialogCancelled = 2;  // IDCANCEL
+/// How the list dialog ended.
+inline constexpr int kDialogAccepted = 6;   // the uninstaller is going
+inline constexpr int kDialogCancelled = 2;  // the person closed it
 
 class ListDialogView {
  public:
   virtual ~ListDialogView() = default;
-  /// LB_ADDSTRING on list `list_id`: inserts at the sorted position of the
-  /// text and returns that position; negative on failure.
-  virtual int AddString(int list_id, std::string_view text) = 0;
-  /// LB_SETITEMDATA / LB_GETITEMDATA (0 for an index out of range).
-  virtual void SetItemData(int list_id, int index, uintptr_t data) = 0;
-  virtual uintptr_t GetItemData(int list_id, int index) = 0;
-  /// LB_GETTEXT (empty for an index out of range).
-  virtual std::string GetText(int list_id, int index) = 0;
-  /// LB_GETCOUNT.
-  virtual int GetCount(int list_id) = 0;
-  /// LB_GETCARETINDEX: the item with the focus rectangle (0 when the list
-  /// is empty or nothing had the focus yet).
-  virtual int GetCaretIndex(int list_id) = 0;
-  /// LB_GETSEL > 0.
-  virtual bool IsSelected(int list_id, int index) = 0;
-  /// LB_DELETESTRING.
-  virtual void DeleteString(int list_id, int index) = 0;
-  /// EndDialog.
+  /// Shows a character's text at its sorted place (letter case aside) and
+  /// returns that place, 0 for the first; negative when it was not shown.
+  virtual int AddCharacter(std::string_view text) = 0;
+  /// The text shown at `index`; empty for an index out of range.
+  virtual std::string CharacterText(int index) = 0;
+  /// How many characters are listed.
+  virtual int CharacterCount() = 0;
+  /// The character the person selected: the one that has the focus, when it
+  /// is also selected; -1 otherwise.
+  virtual int SelectedCharacter() = 0;
+  /// Takes the character at `index` off the list; those after it move up
+  /// one place. Nothing happens for an index out of range.
+  virtual void RemoveCharacterAt(int index) = 0;
+  /// Ends the dialog with `result`.
   virtual void EndDialog(int result) = 0;
 };
 

@@ -6,51 +6,36 @@
 
 namespace uninstaller {
 
-int MemoryListView::AddString(int list_id, std::string_view text) {
-  if (list_id != kCharacterList) return -1;
+int MemoryListView::AddCharacter(std::string_view text) {
   // After every item that sorts before it or equal to it.
   std::string key = LowerStr(text);
-  auto at = std::upper_bound(items_.begin(), items_.end(), key,
-                             [](const std::string& k, const Item& item) {
-                               return k < LowerStr(item.text);
+  auto at = std::upper_bound(texts_.begin(), texts_.end(), key,
+                             [](const std::string& k, const std::string& item) {
+                               return k < LowerStr(item);
                              });
-  int index = static_cast<int>(at - items_.begin());
-  items_.insert(at, Item{std::string(text), 0});
+  int index = static_cast<int>(at - texts_.begin());
+  texts_.insert(at, std::string(text));
   if (selected_ >= index) ++selected_;
   return index;
 }
 
-void MemoryListView::SetItemData(int list_id, int index, uintptr_t data) {
-  if (list_id == kCharacterList && InRange(index)) items_[index].data = data;
+std::string MemoryListView::CharacterText(int index) {
+  return InRange(index) ? texts_[index] : std::string();
 }
 
-uintptr_t MemoryListView::GetItemData(int list_id, int index) {
-  return list_id == kCharacterList && InRange(index) ? items_[index].data : 0;
+int MemoryListView::SelectedCharacter() {
+  return InRange(focus_) && focus_ == selected_ ? focus_ : -1;
 }
 
-std::string MemoryListView::GetText(int list_id, int index) {
-  return list_id == kCharacterList && InRange(index) ? items_[index].text : std::string();
-}
-
-int MemoryListView::GetCount(int list_id) {
-  return list_id == kCharacterList ? static_cast<int>(items_.size()) : 0;
-}
-
-int MemoryListView::GetCaretIndex(int list_id) { return list_id == kCharacterList ? caret_ : 0; }
-
-bool MemoryListView::IsSelected(int list_id, int index) {
-  return list_id == kCharacterList && InRange(index) && index == selected_;
-}
-
-void MemoryListView::DeleteString(int list_id, int index) {
-  if (list_id != kCharacterList || !InRange(index)) return;
-  items_.erase(items_.begin() + index);
+void MemoryListView::RemoveCharacterAt(int index) {
+  if (!InRange(index)) return;
+  texts_.erase(texts_.begin() + index);
   if (selected_ == index)
     selected_ = -1;
   else if (selected_ > index)
     --selected_;
-  if (caret_ > index || caret_ >= static_cast<int>(items_.size()))
-    caret_ = std::max(0, caret_ - 1);
+  if (focus_ > index || focus_ >= static_cast<int>(texts_.size()))
+    focus_ = std::max(0, focus_ - 1);
 }
 
 void MemoryListView::Select(int index) {
@@ -58,7 +43,7 @@ void MemoryListView::Select(int index) {
     selected_ = -1;
     return;
   }
-  caret_ = selected_ = index;
+  focus_ = selected_ = index;
 }
 
 }  // namespace uninstaller

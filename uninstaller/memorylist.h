@@ -5,7 +5,6 @@
 // locale's rules, which may order some Japanese texts differently).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,34 +14,27 @@ namespace uninstaller {
 
 class MemoryListView : public ListDialogView {
  public:
-  struct Item {
-    std::string text;
-    uintptr_t data = 0;
-  };
-
-  int AddString(int list_id, std::string_view text) override;
-  void SetItemData(int list_id, int index, uintptr_t data) override;
-  uintptr_t GetItemData(int list_id, int index) override;
-  std::string GetText(int list_id, int index) override;
-  int GetCount(int list_id) override;
-  int GetCaretIndex(int list_id) override;
-  bool IsSelected(int list_id, int index) override;
-  void DeleteString(int list_id, int index) override;
+  int AddCharacter(std::string_view text) override;
+  std::string CharacterText(int index) override;
+  int CharacterCount() override { return static_cast<int>(texts_.size()); }
+  int SelectedCharacter() override;
+  void RemoveCharacterAt(int index) override;
   void EndDialog(int result) override { ended_with = result; }
 
-  /// Selects one item (a click on it): it gets the caret and the selection.
-  /// -1 clears the selection and leaves the caret.
+  /// Selects one item (a click on it): it gets the focus and the selection.
+  /// -1 clears the selection and leaves the focus where it was.
   void Select(int index);
 
-  const std::vector<Item>& items() const { return items_; }
+  /// The texts listed, in their order.
+  const std::vector<std::string>& texts() const { return texts_; }
   /// The result EndDialog was called with; -1 while the dialog is open.
   int ended_with = -1;
 
  private:
-  bool InRange(int index) const { return index >= 0 && index < static_cast<int>(items_.size()); }
+  bool InRange(int index) const { return index >= 0 && index < static_cast<int>(texts_.size()); }
 
-  std::vector<Item> items_;
-  int caret_ = 0;
+  std::vector<std::string> texts_;
+  int focus_ = 0;  // as a list box's caret: 0 before anything had the focus
   int selected_ = -1;
 };
 

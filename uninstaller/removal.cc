@@ -4,7 +4,6 @@
 
 #include "myutils/MyUtils.h"
 #include "myutils/commcnst.h"
-#include "uninstaller/charlist.h"
 #include "uninstaller/containment.h"
 #include "uninstaller/texts.h"
 
@@ -17,9 +16,10 @@ std::string BaseFolderOf(std::string_view record_path, std::string_view version)
   return base;
 }
 
-RemovalResult RemoveCharacter(int index) {
-  InitFolderList();
-  const std::string record = GetItemData(*ListDialog, kCharacterList, index);
+RemovalResult RemoveCharacter(UninstallerContext& context, CharacterList& list, int index) {
+  FolderList& folders = context.folders;
+  folders.Clear();
+  const std::string record = list.RecordPath(index);
   SelectProfile(record, "options");
   const std::string base = BaseFolderOf(record, ProfileReadStr("Version", "0"));
   const std::string vendor = ProfileReadStr("Vendor", "");
@@ -53,7 +53,7 @@ RemovalResult RemoveCharacter(int index) {
       ShowError(path + texts::kOutsideRefused);
       continue;
     }
-    AddFolder(path);
+    folders.Add(path);
     if (FileExistsAt(path) && !DeleteFileAny(path)) {
       ShowError(path + texts::kDeleteFailed);
       all_deleted = false;
@@ -67,11 +67,11 @@ RemovalResult RemoveCharacter(int index) {
 
   if (guard.Plain(data_folder)) DeleteExaFiles(data_folder);
   DeleteFileAny(record);
-  RemoveListedFolders();
+  folders.RemoveListed();
   // The record's folder and its parent, each only when empty and plain.
   for (const std::string& folder : {record_folder, FileDirNoSlash(record_folder)})
     if (guard.Plain(folder) && !IsLink(folder)) RemoveDirAny(folder);
-  DeleteListItem(kCharacterList, index);
+  list.Remove(index);
   NotifyHost(WM_CHARACTER_UNINSTALLED, vendor, type);
   AskUser(texts::kRemoved, platform::kMbOk);
   return RemovalResult::Removed;

@@ -3,9 +3,11 @@
 // removal of the record and of the folders that became empty.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "uninstaller/charlist.h"
+#include "uninstaller/context.h"
 
 namespace uninstaller {
 
@@ -15,26 +17,15 @@ enum class RemovalResult {
   Incomplete,  // a listed file resisted: the record and the item stay
 };
 
-/// Removes the character of list item `index` of the list dialog
-/// (ListDialog). Shows its own messages.
-RemovalResult RemoveCharacter(int index);
+/// Removes the character listed at `index` of `list`, taking it off the list
+/// once it is gone. The folders it met are left in `context.folders`. Shows
+/// its own messages.
+RemovalResult RemoveCharacter(UninstallerContext& context, CharacterList& list, int index);
 
 /// The folder the record's items are relative to, with a trailing
 /// backslash: for Version exactly "0" the parent of the record's folder,
 /// for any other value that parent's parent.
 std::string BaseFolderOf(std::string_view record_path, std::string_view version);
-
-// The folders met while deleting the items, distinct, in order of first
-// appearance, each without a trailing backslash. Lives for one removal.
-void InitFolderList();
-/// Lists the folder of `file_path` unless it is listed already.
-void AddFolder(std::string_view file_path);
-/// Removes every listed folder that is empty at its turn, in listed order.
-void RemoveListedFolders();
-/// The number of folders listed, and the room the list has for them: 300 at
-/// first, 100 more whenever an insertion fills it.
-size_t FolderListCount();
-size_t FolderListCapacity();
 
 /// Deletes every .exa file at any depth below `folder` (no trailing
 /// backslash), clearing the read-only attribute of every entry met on the

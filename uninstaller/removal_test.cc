@@ -24,7 +24,7 @@ class RemovalTest : public testing::UninstallerTest {
   void Install(const Record& record) {
     WriteRecord("Host/" + record.vendor + "/" + record.type, record);
     Scan();
-    ASSERT_EQ(list_.GetCount(kCharacterList), 1);
+    ASSERT_EQ(characters_.Count(), 1);
     list_.Select(0);
   }
   /// The file-system calls made so far of one kind, the scratch folder cut
@@ -87,7 +87,7 @@ TEST_F(RemovalTest, ItemsResolveAgainstTheBaseFolderOfTheVersion) {
     r.version = c.version;
     r.items = {"f.txt"};
     Install(r);
-    EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+    EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
     EXPECT_FALSE(Exists(c.deleted));
     EXPECT_TRUE(Exists(c.kept));
     fs::remove_all(scratch_.Native("Host"));
@@ -99,11 +99,11 @@ TEST_F(RemovalTest, EmptyInstalledFileSectionStillCompletesTheRemoval) {
   scratch_.Write("Host/AB/CD-01/dat/old.exa", "");
   scratch_.Write("Host/AB/CD-01/dat/keep.txt", "");
   Install(r);
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
   EXPECT_FALSE(Exists("Host/AB/CD-01/uinstall.ini"));
   EXPECT_FALSE(Exists("Host/AB/CD-01/dat/old.exa"));
   EXPECT_TRUE(Exists("Host/AB/CD-01/dat/keep.txt"));
-  EXPECT_EQ(list_.GetCount(kCharacterList), 0);
+  EXPECT_EQ(characters_.Count(), 0);
   ExpectRemovedMessages(r);
   EXPECT_EQ(Shown(), (std::vector<std::string>{texts::kRemoved}));
 }
@@ -117,7 +117,7 @@ TEST_F(RemovalTest, EverythingListedGoesWithTheEmptiedFolders) {
   scratch_.Write("Host/AB/CD-01/dat/sub/b.txt", "");
   scratch_.Write("Host/other.txt", "");
   Install(r);
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
   EXPECT_FALSE(Exists("Host/AB"));
   EXPECT_TRUE(Exists("Host/other.txt"));
   const std::vector<std::string> calls = Calls();
@@ -135,7 +135,7 @@ TEST_F(RemovalTest, FoldersGoInTheOrderOfTheExample) {
   r.items = {"T\\V-T.orv", "T\\dat\\", "T\\dat\\x.hp2"};
   scratch_.Write("Host/V/T/dat/x.hp2", "");
   Install(r);
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
 
   const size_t x_deleted = LastPosition("Unlink Host\\V\\T\\dat\\x.hp2");
   const size_t dat_removed = LastPosition("RemoveEmptyDirectory Host\\V\\T\\dat\\");
@@ -166,19 +166,19 @@ TEST_F(RemovalTest, OneLockedFileKeepsTheCharacterUntilASecondAttempt) {
   // Refused twice: before and after its attributes are cleared.
   fs_.Fail(Op::Unlink, locked, Status::AccessDenied, 2);
 
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Incomplete);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Incomplete);
   EXPECT_EQ(Shown(), (std::vector<std::string>{locked + texts::kDeleteFailed}));
   EXPECT_EQ(ui_.shown[0].flags, platform::kMbOk | platform::kMbIconError);
   for (int n : {0, 1, 3, 4, 5}) EXPECT_FALSE(Exists("Host/AB/CD-01/f" + std::to_string(n) + ".txt"));
   EXPECT_TRUE(Exists("Host/AB/CD-01/f2.txt"));
   EXPECT_TRUE(Exists("Host/AB/CD-01/uinstall.ini"));
-  EXPECT_EQ(list_.GetCount(kCharacterList), 1);
+  EXPECT_EQ(characters_.Count(), 1);
   EXPECT_EQ(host_.received, (std::vector<HostMessage>{{WM_CHARACTER_RUNNING, "AB", "CD-01"}}));
 
   // The lock is gone: the second attempt passes over what is gone already.
   ui_.shown.clear();
   host_.received.clear();
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
   EXPECT_FALSE(Exists("Host/AB"));
   ExpectRemovedMessages(r);
   EXPECT_EQ(Shown().size(), 1u);
@@ -191,13 +191,13 @@ TEST_F(RemovalTest, RunningCharacterIsLeftUntouched) {
   scratch_.Write("Host/AB/CD-01/dat/x.exa", "");
   Install(r);
   host_.running = {"AB-CD-01"};
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Running);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Running);
   EXPECT_EQ(Shown(), (std::vector<std::string>{std::string("Sample(AB-CD-01)") +
                                                texts::kCharacterRunning}));
   EXPECT_TRUE(Exists("Host/AB/CD-01/f.txt"));
   EXPECT_TRUE(Exists("Host/AB/CD-01/dat/x.exa"));
   EXPECT_TRUE(Exists("Host/AB/CD-01/uinstall.ini"));
-  EXPECT_EQ(list_.GetCount(kCharacterList), 1);
+  EXPECT_EQ(characters_.Count(), 1);
   EXPECT_EQ(host_.received.size(), 1u);
 }
 
@@ -213,7 +213,7 @@ TEST_F(RemovalTest, ExaFilesGoAtAnyDepthWhileEverythingElseStays) {
   chmod(scratch_.Native("Host/AB/CD-01/dat/sub/y.txt").c_str(), 0444);
   chmod(scratch_.Native("Host/AB/CD-01/dat/sub").c_str(), 0555);
   Install(r);
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
   for (const char* gone : {"dat/top.EXA", "dat/sub/x.exa", "dat/sub/deeper/z.exa"})
     EXPECT_FALSE(Exists(std::string("Host/AB/CD-01/") + gone)) << gone;
   for (const char* kept : {"dat/sub/y.txt", "dat/sub/x.exa.bak", "dat/sub/deeper", "other/w.exa"})
@@ -233,18 +233,22 @@ TEST_F(RemovalTest, MoreThan300FoldersAreAllTried) {
     scratch_.Write("Host/" + folder + "/f.txt", "");
   }
   Install(r);
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
-  EXPECT_EQ(FolderListCount(), 402u);  // and the record's own folder
-  EXPECT_EQ(FolderListCapacity(), 500u);  // 300, then 400 at 300 and 500 at 400
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(context_.folders.Count(), 402u);  // and the record's own folder
+  EXPECT_EQ(context_.folders.Capacity(), 500u);  // 300, then 400 at 300 and 500 at 400
   EXPECT_FALSE(Exists("Host/AB"));
 }
 
 TEST_F(RemovalTest, FolderListKeepsFirstAppearancesByteForByte) {
-  InitFolderList();
+  FolderList folders;
   for (const char* path : {"C:\\a\\x", "C:\\b\\y", "C:\\a\\z", "C:\\A\\x", "C:\\b\\"})
-    AddFolder(path);
-  EXPECT_EQ(FolderListCount(), 3u);  // C:\a, C:\b, C:\A
-  EXPECT_EQ(FolderListCapacity(), 300u);
+    folders.Add(path);
+  EXPECT_EQ(folders.Count(), 3u);  // C:\a, C:\b, C:\A
+  EXPECT_EQ(folders.Capacity(), 300u);
+  folders.Clear();
+  EXPECT_EQ(folders.Count(), 0u);
+  folders.Add("C:\\a\\x");
+  EXPECT_EQ(folders.Count(), 1u);  // forgotten, so listed again
 }
 
 TEST(ItemLeavesBaseTest, NamesThatLeadOutOfTheBaseFolder) {
@@ -282,7 +286,7 @@ TEST_F(RemovalTest, ItemsLeadingOutAreNamedAndLeftWhileTheRestGoes) {
   r.items = {"..\\outside.txt", "AB\\..\\..\\outside.txt", "\\outside.txt", "C:outside.txt",
              "AB\\CD-01\\f.txt", "AB\\CD-01\\AB-CD-01.orv"};
   Install(r);
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
   const std::string base = scratch_.Path("Host/");
   EXPECT_EQ(Shown(), (std::vector<std::string>{
                          base + "..\\outside.txt" + texts::kOutsideRefused,
@@ -311,7 +315,7 @@ TEST_F(RemovalTest, LinksOutOfTheCharactersFoldersAreNeverFollowed) {
   Record r;
   r.items = {"AB\\CD-01\\via\\f.txt", "AB\\CD-01\\via\\empty\\", "AB\\CD-01\\dat\\link\\"};
   Install(r);
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
 
   const std::string base = scratch_.Path("Host/");
   EXPECT_EQ(Shown(), (std::vector<std::string>{
@@ -334,7 +338,7 @@ TEST_F(RemovalTest, LinkedDataFolderIsNotSwept) {
   fs::create_directories(scratch_.Native("Host/AB/CD-01"));
   fs::create_directory_symlink(scratch_.Native("elsewhere"), scratch_.Native("Host/AB/CD-01/dat"));
   Install(Record{});
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
   EXPECT_TRUE(Exists("elsewhere/keep.exa"));
 }
 
@@ -358,7 +362,7 @@ TEST_F(RemovalTest, NamesFromTheSystemNeverLeadTheSweepOut) {
   scratch_.Write(dat + "own/mine.exa", "");
   Install(Record{});
   fs_.listed.clear();  // what the search for records listed
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
   EXPECT_FALSE(Exists(dat + "own/mine.exa"));
   EXPECT_EQ(scratch_.Read("outside/victim.exa"), "keep");
   EXPECT_EQ(scratch_.Read("Host/AB/outside/victim.exa"), "keep");
@@ -387,13 +391,13 @@ TEST_F(RemovalTest, ABaseFolderReachedThroughALinkIsRefused) {
   r.items = {"T\\f.txt"};
   WriteRecord("Host/V/T", r);
   Scan();
-  ASSERT_EQ(list_.GetCount(kCharacterList), 1);
+  ASSERT_EQ(characters_.Count(), 1);
   fs::rename(scratch_.Native("Host/V/T"), scratch_.Native("elsewhere/T/rec"));
   fs::remove_all(scratch_.Native("Host/V"));
   fs::create_directory_symlink(scratch_.Native("elsewhere"), scratch_.Native("Host/V"));
   fs::rename(scratch_.Native("elsewhere/T/rec/uinstall.ini"), scratch_.Native("elsewhere/T/uinstall.ini"));
   list_.Select(0);
-  EXPECT_EQ(RemoveCharacter(0), RemovalResult::Incomplete);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Incomplete);
   EXPECT_EQ(Shown(), (std::vector<std::string>{scratch_.Path("Host/V/") + texts::kOutsideRefused}));
   EXPECT_EQ(scratch_.Read("elsewhere/T/f.txt"), "keep");
   EXPECT_TRUE(Exists("elsewhere/T/uinstall.ini"));

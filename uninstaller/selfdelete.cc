@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kShowHidden = 0;  // SW_HIDE
 
-SelfDeletion& Current() {
-  static SelfDeletion how;
-  return how;
-}
-
 /// A path quoted for a command line. Windows names hold no '"'.
 std::string Quoted(std::string_view path) {
   std::string quoted = "\"";
@@ -30,8 +25,6 @@ std::string SystemProgram(std::string_view system_folder, std::string_view name)
 }
 
 }  // namespace
-
-void SetSelfDeletion(SelfDeletion how) { Current() = std::move(how); }
 
 int RemoveUninstallShortcut() {
   const std::string folder = GetProgramsFolder() + "\\" + texts::kShortcutFolder;
@@ -90,9 +83,8 @@ std::string BatchCommandLine(std::string_view batch, std::string_view program,
   return line;
 }
 
-bool SelfDelete() {
+bool SelfDelete(const SelfDeletion& how) {
   RemoveUninstallShortcut();
-  const SelfDeletion& how = Current();
   if (!how.through_batch) return !FileExistsAt(how.program) || DeleteFileAny(how.program);
 
   const std::string batch = FileDirWithSlash(how.program) + kBatchName;

@@ -34,9 +34,6 @@ struct SelfDeletion {
   bool through_batch = true;
 };
 
-/// Sets what the next SelfDelete does (process-wide).
-void SetSelfDeletion(SelfDeletion how);
-
 /// Deletes the uninstaller's Start-menu shortcut and, when it is empty
 /// then, the shortcut's folder. Always 1.
 int RemoveUninstallShortcut();
@@ -51,10 +48,10 @@ std::string BatchCommandLine(std::string_view batch, std::string_view program,
 /// could be taken for a variable, a wildcard would widen a deletion.
 bool CanNameInCommandLine(std::string_view path);
 
-/// RemoveUninstallShortcut, then the deletion SetSelfDeletion described.
+/// RemoveUninstallShortcut, then the deletion `how` describes.
 /// False when the batch file could not be written or started, or the file
 /// could not be deleted; also, with a message, when the program's path
 /// cannot be named in the batch file's command line (CanNameInCommandLine).
-bool SelfDelete();
+bool SelfDelete(const SelfDeletion& how);
 
 }  // namespace uninstaller

@@ -92,7 +92,7 @@ TEST_F(SelfDeleteTest, BatchFileIsWrittenBesideTheProgram) {
   // The command interpreter is asked to run the batch file; here it cannot
   // be started, which SelfDelete reports.
   system_.process_result = -1;
-  EXPECT_FALSE(SelfDelete());
+  EXPECT_FALSE(SelfDelete(context_.self_deletion));
   ASSERT_EQ(system_.processes.size(), 1u);
   EXPECT_NE(system_.processes[0].find(scratch_.Path("nosystem") + "\\cmd.exe"), std::string::npos)
       << system_.processes[0];
@@ -108,8 +108,7 @@ TEST_F(SelfDeleteTest, BatchFileIsWrittenBesideTheProgram) {
 
 TEST_F(SelfDeleteTest, AProgramPathWithAWildcardStaysWithAMessage) {
   scratch_.Write("Host/a?b/dropfig.exe", "exe");
-  SetSelfDeletion({scratch_.Path("Host/a?b/dropfig.exe"), scratch_.Path("nosystem"), true});
-  EXPECT_FALSE(SelfDelete());
+  EXPECT_FALSE(SelfDelete({scratch_.Path("Host/a?b/dropfig.exe"), scratch_.Path("nosystem"), true}));
   EXPECT_TRUE(system_.processes.empty());
   EXPECT_FALSE(Exists("Host/a?b/dropfig.bat"));
   EXPECT_EQ(Shown(), (std::vector<std::string>{scratch_.Path("Host/a?b/dropfig.exe") +
@@ -118,11 +117,11 @@ TEST_F(SelfDeleteTest, AProgramPathWithAWildcardStaysWithAMessage) {
 
 TEST_F(SelfDeleteTest, DirectDeletionRemovesTheInstalledUninstaller) {
   scratch_.Write("Host/dropfig.exe", "exe");
-  SetSelfDeletion({scratch_.Path("Host/dropfig.exe"), "", /*through_batch=*/false});
-  EXPECT_TRUE(SelfDelete());
+  const SelfDeletion direct{scratch_.Path("Host/dropfig.exe"), "", /*through_batch=*/false};
+  EXPECT_TRUE(SelfDelete(direct));
   EXPECT_FALSE(Exists("Host/dropfig.exe"));
   EXPECT_FALSE(Exists("Host/dropfig.bat"));
-  EXPECT_TRUE(SelfDelete());  // nothing left to delete
+  EXPECT_TRUE(SelfDelete(direct));  // nothing left to delete
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "myutils/MyUtils.h"
+#include "myutils/silentui.h"
 #include "uninstaller/charlist.h"
 #include "uninstaller/memorylist.h"
 #include "uninstaller/removal.h"
@@ -33,7 +34,7 @@ Invocation ParseArguments(const std::vector<std::string>& args, bool folder_allo
   return invocation;
 }
 
-int SilentRemove(std::string_view character, const std::string& folder) {
+int SilentRemove(UninstallerContext& context, std::string_view character) {
   SetMessageOwner(0);
   bool already_existed = false;
   std::unique_ptr<platform::NamedMutex> mutex =
@@ -48,17 +49,15 @@ int SilentRemove(std::string_view character, const std::string& folder) {
   // whose Vendor and Type make up the name is counted: "A-B-C" is both A-B's
   // C and A's B-C, and which one was meant is not for the uninstaller to
   // guess.
-  MemoryListView list;
-  ListDialog = &list;
+  MemoryListView view;
+  CharacterList list(view);
   int matches = 0;
-  ForEachRecord(folder, 0, [&](const std::string& record) {
+  ForEachRecord(context.folder, [&](const std::string& record) {
     SelectProfile(record, "options");
     const std::string vendor = ProfileReadStr("Vendor", "");
     const std::string type = ProfileReadStr("Type", "");
     if (vendor + "-" + type != character) return;
-    if (++matches == 1)
-      AddListItem(kCharacterList, CharacterItemText(ProfileReadStr("AppName", ""), vendor, type),
-                  record);
+    if (++matches == 1) list.Add(CharacterItemText(ProfileReadStr("AppName", ""), vendor, type), record);
   });
   const int found = matches == 1 ? 0 : -1;
   RemovalResult result = RemovalResult::Incomplete;
@@ -67,21 +66,31 @@ int SilentRemove(std::string_view character, const std::string& folder) {
   } else if (matches > 1) {
     ShowError(std::string(character) + texts::kAmbiguous);
   } else {
-    list.Select(found);
-    result = RemoveCharacter(found);
+    view.Select(found);
+    result = RemoveCharacter(context, list, found);
   }
-  FreeAllItemData();
   if (result == RemovalResult::Removed) {
     // The dialog's rule: once no character is listed, the uninstaller goes.
-    MemoryListView rest;
-    ListDialog = &rest;
-    ScanForRecords(folder, kCharacterList, 0);
-    const bool last = rest.GetCount(kCharacterList) == 0;
-    FreeAllItemData();
-    if (last) SelfDelete();
+    MemoryListView rest_view;
+    CharacterList rest(rest_view);
+    ScanForRecords(rest, context.folder);
+    if (rest.Count() == 0) SelfDelete(context.self_deletion);
   }
-  ListDialog = nullptr;
   return result == RemovalResult::Removed ? 0 : 1;
+}
+
+int RunSilentRemoval(UninstallerContext& context, std::string_view character,
+                     std::function<void(std::string_view)> sink, std::string_view refusal) {
+  TSilentUserInterface silent(SilentLogPath(kSilentLogName), std::move(sink));
+  platform::ScopedServices quiet({nullptr, nullptr, &silent, nullptr, nullptr});
+  silent.Note("dropfig -s " + std::string(character));
+  int code = 1;
+  if (!refusal.empty())
+    ShowError(refusal);
+  else
+    code = SilentRemove(context, character);
+  silent.Note(std::string("exit code ").append(IntToDec(code)));
+  return code;
 }
 
 }  // namespace uninstaller

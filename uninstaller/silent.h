@@ -10,11 +10,12 @@
 // dialog.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "uninstaller/context.h"
 
 namespace uninstaller {
 
@@ -35,15 +36,23 @@ Invocation ParseArguments(const std::vector<std::string>& args, bool folder_allo
 /// The file name of the silent removals' log in the temporary folder.
 inline constexpr char kSilentLogName[] = "OrvelaUninstall.log";
 
-/// Removes the character "<Vendor>-<Type>" found two levels below `folder`
-/// (ending with a backslash) by the dialog's rules, its messages going to
-/// the user interface in use. The record is found even when its .orv file
+/// Removes the character "<Vendor>-<Type>" found two levels below the
+/// context's folder by the dialog's rules, its messages going to the user
+/// interface in use. The record is found even when its .orv file
 /// is gone, as after a removal that stopped at a file that resisted, so the
 /// removal can be repeated. A name that more than one record's Vendor and
 /// Type make up is refused. When no listed character is left afterwards the
 /// uninstaller goes (SelfDelete). 0 when it was removed; 1 when it was not
 /// found or not found once, the host runs it, a listed file resisted, or
 /// another instance runs.
-int SilentRemove(std::string_view character, const std::string& folder);
+int SilentRemove(UninstallerContext& context, std::string_view character);
+
+/// A silent removal as the programs run it: every message goes to the log
+/// kSilentLogName and to `sink` (standard error, one line each, when empty),
+/// framed by the first and last lines described above. A non-empty
+/// `refusal` is shown as an error in place of the removal, which then ends
+/// with 1. The exit code.
+int RunSilentRemoval(UninstallerContext& context, std::string_view character,
+                     std::function<void(std::string_view)> sink, std::string_view refusal = {});
 
 }  // namespace uninstaller

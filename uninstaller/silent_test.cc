@@ -51,7 +51,7 @@ class SilentRemoveTest : public testing::UninstallerTest {
  protected:
   int Remove(const std::string& character) {
     platform::ScopedServices quiet({nullptr, nullptr, &silent_, nullptr, nullptr});
-    return SilentRemove(character, scratch_.Path("Host/"));
+    return SilentRemove(context_, character);
   }
   std::vector<std::string> lines_;
   TSilentUserInterface silent_{scratch_.Path("uninstall.log"),
@@ -159,6 +159,32 @@ TEST_F(SilentRemoveTest, FailuresExitWithOneAndAreLogged) {
   lines_.clear();
   EXPECT_EQ(Remove("AB-CD-01"), 0) << ::testing::PrintToString(lines_);
   EXPECT_FALSE(Exists("Host/AB"));
+}
+
+TEST_F(SilentRemoveTest, TheProgramsRunFramesEachRemovalInTheLog) {
+  system_.temp_path = scratch_.Path("temp/");
+  scratch_.Write("temp/.keep", "");
+  Record r;
+  r.items = {"AB\\CD-01\\AB-CD-01.orv"};
+  WriteRecord("Host/AB/CD-01", r);
+  const std::string error = "[" + std::string(myutils::texts::kErrorCaption) + "] ";
+  const std::string removed =
+      "[" + std::string(myutils::texts::kConfirmCaption) + "] " + texts::kRemoved;
+  const auto sink = [this](std::string_view line) { lines_.emplace_back(line); };
+
+  // A refusal is told in place of the removal, which then fails.
+  EXPECT_EQ(RunSilentRemoval(context_, "AB-CD-01", sink, "refused"), 1);
+  EXPECT_TRUE(Exists("Host/AB/CD-01/uinstall.ini"));
+  EXPECT_EQ(RunSilentRemoval(context_, "AB-CD-01", sink), 0);
+  EXPECT_FALSE(Exists("Host/AB"));
+  const std::vector<std::string> expected = {
+      "dropfig -s AB-CD-01", error + "refused", "exit code 1",
+      "dropfig -s AB-CD-01", removed,           "exit code 0"};
+  EXPECT_EQ(lines_, expected);
+  std::string log;
+  for (const std::string& line : expected) log += line + "\r\n";
+  EXPECT_EQ(scratch_.Read(std::string("temp/") + kSilentLogName), log);
+  EXPECT_TRUE(ui_.shown.empty());
 }
 
 }  // namespace

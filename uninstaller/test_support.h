@@ -16,6 +16,7 @@
 #include "platform/testing/fakes.h"
 #include "tests/scratch.h"
 #include "uninstaller/charlist.h"
+#include "uninstaller/context.h"
 #include "uninstaller/memorylist.h"
 #include "uninstaller/selfdelete.h"
 
@@ -85,16 +86,8 @@ struct Record {
 
 class UninstallerTest : public ::testing::Test {
  protected:
-  UninstallerTest() {
-    ListDialog = &list_;
-    SetSelfDeletion({scratch_.Path("Host\\dropfig.exe"), scratch_.Path("nosystem"), true});
-    scratch_.Write("Programs/.keep", "");
-  }
-  ~UninstallerTest() override {
-    FreeAllItemData();
-    ListDialog = nullptr;
-    SelectProfile("", "");
-  }
+  UninstallerTest() { scratch_.Write("Programs/.keep", ""); }
+  ~UninstallerTest() override { SelectProfile("", ""); }
 
   /// Writes `record` as <rel>/uinstall.ini (rel with slashes, below the
   /// scratch folder) and, unless orv is false, its <Vendor>-<Type>.orv.
@@ -113,13 +106,9 @@ class UninstallerTest : public ::testing::Test {
   }
   /// Fills the list from the records two levels below `rel`.
   void Scan(const std::string& rel = "Host") {
-    ScanForRecords(scratch_.Path(rel.empty() ? "" : rel + "/"), kCharacterList, 0);
+    ScanForRecords(characters_, scratch_.Path(rel.empty() ? "" : rel + "/"));
   }
-  std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    for (const auto& item : list_.items()) texts.push_back(item.text);
-    return texts;
-  }
+  std::vector<std::string> Texts() const { return list_.texts(); }
   /// The texts of the message boxes shown so far.
   std::vector<std::string> Shown() const {
     std::vector<std::string> texts;
@@ -144,7 +133,12 @@ class UninstallerTest : public ::testing::Test {
     return system;
   }();
   platform::ScopedServices services_{{&fs_, nullptr, &ui_, &shell_, &system_, &host_.desktop}};
+  /// The program's context: records below Host, the uninstaller in it.
+  UninstallerContext context_{
+      scratch_.Path("Host/"), {scratch_.Path("Host\\dropfig.exe"), scratch_.Path("nosystem"), true}, {}};
+  /// The list dialog in memory, and its characters.
   MemoryListView list_;
+  CharacterList characters_{list_};
 };
 
 }  // namespace uninstaller::testing

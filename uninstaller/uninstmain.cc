@@ -7,7 +7,7 @@
 
 namespace uninstaller {
 
-int UninstallerMain(const std::function<void()>& run_dialog) {
+int UninstallerMain(UninstallerContext& context, ListDialogFrontEnd& front_end) {
   SetMessageOwner(0);
   bool already_existed = false;
   std::unique_ptr<platform::NamedMutex> mutex =
@@ -15,7 +15,7 @@ int UninstallerMain(const std::function<void()>& run_dialog) {
   if (already_existed)
     ShowError(texts::kAlreadyRunning);
   else
-    run_dialog();
+    front_end.RunListDialog(context);
   return 0;
 }
 

@@ -1,16 +1,24 @@
 // The uninstaller's sequence: one instance at a time, then the list dialog.
 #pragma once
 
-#include <functional>
+#include "uninstaller/context.h"
 
 namespace uninstaller {
 
 /// The name of the single-instance mutex.
 inline constexpr char kUninstallerMutex[] = "Orvela Uninstaller Mutex";
 
+/// How a program shows the list dialog: a window, or the terminal.
+class ListDialogFrontEnd {
+ public:
+  virtual ~ListDialogFrontEnd() = default;
+  /// Shows the list dialog over `context` until it ends.
+  virtual void RunListDialog(UninstallerContext& context) = 0;
+};
+
 /// Message boxes get no owner; a second instance shows an error and no
-/// dialog; otherwise `run_dialog` shows the list dialog until it ends.
+/// dialog; otherwise `front_end` shows the list dialog until it ends.
 /// The exit code, always 0.
-int UninstallerMain(const std::function<void()>& run_dialog);
+int UninstallerMain(UninstallerContext& context, ListDialogFrontEnd& front_end);
 
 }  // namespace uninstaller

@@ -52,7 +52,7 @@ const RegistryHive* PosixRegistry::Load(Hive& hive) {
   return hive.keys ? &*hive.keys : nullptr;
 }
 
-const PosixRegistry::OpenedKey* PosixRegistry::Resolve(RegKey key, OpenedKey& root_storage) {
+const PosixRegistry::OpenedKey* PosixRegistry::Resolve(RegHandle key, OpenedKey& root_storage) {
   if (key == kHkeyCurrentUser || key == kHkeyLocalMachine) {
     root_storage = {key == kHkeyCurrentUser ? &user_ : &machine_, u""};
     return &root_storage;
@@ -61,12 +61,12 @@ const PosixRegistry::OpenedKey* PosixRegistry::Resolve(RegKey key, OpenedKey& ro
   return found == opened_.end() ? nullptr : &found->second;
 }
 
-RegKey PosixRegistry::OpenKey(RegKey root, std::string_view subkey, uint32_t) {
+RegKey PosixRegistry::OpenKey(RegHandle root, std::string_view subkey, uint32_t) {
   std::lock_guard<std::mutex> guard(lock_);
   OpenedKey root_storage;
   const OpenedKey* base = Resolve(root, root_storage);
   std::optional<std::u16string> name = AnsiToUtf16(subkey);
-  if (!base || !name) return kNoKey;
+  if (!base || !name) return RegKey();
 
   // Empty components (doubled or trailing backslashes) are passed over.
   std::u16string path = base->path;
@@ -80,18 +80,18 @@ RegKey PosixRegistry::OpenKey(RegKey root, std::string_view subkey, uint32_t) {
     start = end + 1;
   }
   const RegistryHive* hive = Load(*base->hive);
-  if (!hive || !hive->HasKey(path)) return kNoKey;
-  RegKey key = next_key_++;
+  if (!hive || !hive->HasKey(path)) return RegKey();
+  const RegHandle key = next_key_++;
   opened_[key] = {base->hive, std::move(path)};
-  return key;
+  return RegKey(*this, key);
 }
 
-void PosixRegistry::CloseKey(RegKey key) {
+void PosixRegistry::CloseKey(RegHandle key) {
   std::lock_guard<std::mutex> guard(lock_);
   opened_.erase(key);
 }
 
-std::optional<std::string> PosixRegistry::QueryValue(RegKey key, std::string_view name,
+std::optional<std::string> PosixRegistry::QueryValue(RegHandle key, std::string_view name,
                                                      uint32_t* type) {
   std::lock_guard<std::mutex> guard(lock_);
   OpenedKey root_storage;

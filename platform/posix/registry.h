@@ -16,13 +16,15 @@ namespace platform::posix {
 class PosixRegistry : public Registry {
  public:
   /// Opens an existing key below a root or an opened key; the access mask is
-  /// not looked at. kNoKey when the file, the key or its name is missing.
-  RegKey OpenKey(RegKey root, std::string_view subkey, uint32_t access) override;
-  void CloseKey(RegKey key) override;
+  /// not looked at. Empty when the file, the key or its name is missing.
+  RegKey OpenKey(RegHandle root, std::string_view subkey, uint32_t access) override;
   /// As RegQueryValueExA: texts (types 1, 2 and 7) converted to code page
   /// 932, their NULs included; other data as stored.
-  std::optional<std::string> QueryValue(RegKey key, std::string_view name,
+  std::optional<std::string> QueryValue(RegHandle key, std::string_view name,
                                         uint32_t* type) override;
+
+ protected:
+  void CloseKey(RegHandle key) override;
 
  private:
   /// One registry file and what was read from it.
@@ -38,7 +40,7 @@ class PosixRegistry : public Registry {
   };
 
   /// The hive of a root or opened key, its path, or null.
-  const OpenedKey* Resolve(RegKey key, OpenedKey& root_storage);
+  const OpenedKey* Resolve(RegHandle key, OpenedKey& root_storage);
   /// Reads the file again when it is another one or changed; null when it
   /// cannot be read.
   const RegistryHive* Load(Hive& hive);
@@ -46,8 +48,8 @@ class PosixRegistry : public Registry {
   std::mutex lock_;
   Hive user_{"user.reg", {}, {}, {}};
   Hive machine_{"system.reg", {}, {}, {}};
-  std::map<RegKey, OpenedKey> opened_;
-  RegKey next_key_ = 0x1000;
+  std::map<RegHandle, OpenedKey> opened_;
+  RegHandle next_key_ = 0x1000;
 };
 
 }  // namespace platform::posix

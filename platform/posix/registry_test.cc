@@ -30,49 +30,50 @@ class PosixRegistryTest : public ::testing::Test {
 
 TEST_F(PosixRegistryTest, QueriesGiveWhatRegQueryValueExADelivers) {
   RegKey key = registry_.OpenKey(kHkeyCurrentUser, "software\\QUENTARO\\OrvelaDeskSuite", kKeyRead);
-  ASSERT_NE(key, kNoKey);
+  ASSERT_TRUE(key);
   uint32_t type = 0;
-  EXPECT_EQ(registry_.QueryValue(key, "installpath", &type),
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "installpath", &type),
             std::string("C:\\\x95\x5c\\Orvela\0", 13));  // code page 932 and the NUL
   EXPECT_EQ(type, kRegSz);
-  EXPECT_EQ(registry_.QueryValue(key, "Count", &type), std::string("\x07\0\0\0", 4));
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Count", &type), std::string("\x07\0\0\0", 4));
   EXPECT_EQ(type, 4u);
-  EXPECT_EQ(registry_.QueryValue(key, "Path", &type), std::string("%WINDIR%\0", 9));
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Path", &type), std::string("%WINDIR%\0", 9));
   EXPECT_EQ(type, 2u);
-  EXPECT_EQ(registry_.QueryValue(key, "Missing", &type), std::nullopt);
-  registry_.CloseKey(key);
-  EXPECT_EQ(registry_.QueryValue(key, "Count", &type), std::nullopt);  // closed
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Missing", &type), std::nullopt);
+  const RegHandle handle = key.handle();
+  key.Close();
+  EXPECT_EQ(registry_.QueryValue(handle, "Count", &type), std::nullopt);  // closed
 
   RegKey machine = registry_.OpenKey(kHkeyLocalMachine, "Software\\Machine", kKeyRead);
-  ASSERT_NE(machine, kNoKey);
-  EXPECT_EQ(registry_.QueryValue(machine, "", nullptr), std::string("default\0", 8));
-  EXPECT_EQ(registry_.OpenKey(kHkeyLocalMachine, "Software\\Quentaro", kKeyRead), kNoKey);
+  ASSERT_TRUE(machine);
+  EXPECT_EQ(registry_.QueryValue(machine.handle(), "", nullptr), std::string("default\0", 8));
+  EXPECT_FALSE(registry_.OpenKey(kHkeyLocalMachine, "Software\\Quentaro", kKeyRead));
 }
 
 TEST_F(PosixRegistryTest, OpensStepByStepAndRefusesMissingKeys) {
   RegKey software = registry_.OpenKey(kHkeyCurrentUser, "Software", kKeyRead);
-  ASSERT_NE(software, kNoKey);  // listed only as a parent
-  RegKey suite = registry_.OpenKey(software, "Quentaro\\OrvelaDeskSuite", kKeyRead);
-  ASSERT_NE(suite, kNoKey);
-  EXPECT_TRUE(registry_.QueryValue(suite, "Count", nullptr));
-  EXPECT_EQ(registry_.OpenKey(kHkeyCurrentUser, "Software\\Quent", kKeyRead), kNoKey);
-  EXPECT_EQ(registry_.OpenKey(kHkeyCurrentUser, "Software\\\x85\x40", kKeyRead), kNoKey);
-  EXPECT_EQ(registry_.OpenKey(12345, "Software", kKeyRead), kNoKey);
+  ASSERT_TRUE(software);  // listed only as a parent
+  RegKey suite = registry_.OpenKey(software.handle(), "Quentaro\\OrvelaDeskSuite", kKeyRead);
+  ASSERT_TRUE(suite);
+  EXPECT_TRUE(registry_.QueryValue(suite.handle(), "Count", nullptr));
+  EXPECT_FALSE(registry_.OpenKey(kHkeyCurrentUser, "Software\\Quent", kKeyRead));
+  EXPECT_FALSE(registry_.OpenKey(kHkeyCurrentUser, "Software\\\x85\x40", kKeyRead));
+  EXPECT_FALSE(registry_.OpenKey(12345, "Software", kKeyRead));
   EXPECT_EQ(registry_.QueryValue(kNoKey, "Count", nullptr), std::nullopt);
 }
 
 TEST_F(PosixRegistryTest, ReadsTheFileAgainWhenItChanged) {
   RegKey key = registry_.OpenKey(kHkeyCurrentUser, "Software\\Quentaro\\OrvelaDeskSuite", kKeyRead);
-  ASSERT_NE(key, kNoKey);
-  EXPECT_EQ(registry_.QueryValue(key, "Count", nullptr), std::string("\x07\0\0\0", 4));
+  ASSERT_TRUE(key);
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Count", nullptr), std::string("\x07\0\0\0", 4));
   scratch_.Write("prefix/user.reg",
                  "WINE REGISTRY Version 2\n"
                  "[Software\\\\Quentaro\\\\OrvelaDeskSuite] 1700000001\n"
                  "\"Count\"=dword:00000008\n");
-  EXPECT_EQ(registry_.QueryValue(key, "Count", nullptr), std::string("\x08\0\0\0", 4));
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Count", nullptr), std::string("\x08\0\0\0", 4));
   std::filesystem::remove(scratch_.Native("prefix/user.reg"));
-  EXPECT_EQ(registry_.QueryValue(key, "Count", nullptr), std::nullopt);
-  EXPECT_EQ(registry_.OpenKey(kHkeyCurrentUser, "Software", kKeyRead), kNoKey);
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Count", nullptr), std::nullopt);
+  EXPECT_FALSE(registry_.OpenKey(kHkeyCurrentUser, "Software", kKeyRead));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace platform::posix {
 namespace {
 
@@ -25,23 +27,6 @@ void AppendCodePoint(std::u16string& out, uint32_t cp) {
   }
 }
 
-/// Decodes one UTF-8 character at text[i], moving i past it; U+FFFD for a
-/// malformed sequence (one byte is then passed over).
-uint32_t DecodeUtf8(std::string_view text, size_t& i) {
-  auto b = static_cast<unsigned char>(text[i++]);
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-  if (b < 0x80) return b;
-  if (extra < 0 || i + extra > text.size()) return 0xFFFD;
-  uint32_t cp = b & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    auto c = static_cast<unsigned char>(text[i + k]);
-    if ((c & 0xC0) != 0x80) return 0xFFFD;
-    cp = cp << 6 | (c & 0x3F);
-  }
-  i += extra;
-  return cp <= 0x10FFFF ? cp : 0xFFFD;
-}
-
 /// Reads an escaped name or text from text[i] up to the unescaped `end`
 /// character, leaving i after it. nullopt when `end` never comes.
 std::optional<std::u16string> ReadEscaped(std::string_view text, size_t& i, char end) {
@@ -53,7 +38,14 @@ std::optional<std::u16string> ReadEscaped(std::string_view text, size_t& i, char
       return out;
     }
     if (static_cast<unsigned char>(c) >= 0x80) {
-      AppendCodePoint(out, DecodeUtf8(text, i));
+      // Shown and compared only: any framed sequence is its value; a byte
+      // that frames none is passed over as U+FFFD.
+      std::optional<char32_t> c = DecodeUtf8(text, i, Utf8Check::Framing);
+      if (!c) {
+        ++i;
+        c = 0xFFFD;
+      }
+      AppendCodePoint(out, *c);
       continue;
     }
     ++i;

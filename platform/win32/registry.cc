@@ -7,23 +7,23 @@
 namespace platform::win32 {
 namespace {
 
-HKEY ToHkey(RegKey key) { return reinterpret_cast<HKEY>(key); }
+HKEY ToHkey(RegHandle key) { return reinterpret_cast<HKEY>(key); }
 
 }  // namespace
 
-RegKey Win32Registry::OpenKey(RegKey root, std::string_view subkey, uint32_t access) {
+RegKey Win32Registry::OpenKey(RegHandle root, std::string_view subkey, uint32_t access) {
   std::optional<std::wstring> wide = WideFromShiftJis(subkey);
   HKEY opened = nullptr;
   if (!wide || RegOpenKeyExW(ToHkey(root), wide->c_str(), 0, access, &opened) != ERROR_SUCCESS)
-    return kNoKey;
-  return reinterpret_cast<RegKey>(opened);
+    return RegKey();
+  return RegKey(*this, reinterpret_cast<RegHandle>(opened));
 }
 
-void Win32Registry::CloseKey(RegKey key) {
+void Win32Registry::CloseKey(RegHandle key) {
   if (key != kNoKey) RegCloseKey(ToHkey(key));
 }
 
-std::optional<std::string> Win32Registry::QueryValue(RegKey key, std::string_view name,
+std::optional<std::string> Win32Registry::QueryValue(RegHandle key, std::string_view name,
                                                      uint32_t* type) {
   if (key == kNoKey) return std::nullopt;
   std::optional<std::wstring> value_name = WideFromShiftJis(name);

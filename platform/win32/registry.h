@@ -8,16 +8,18 @@ namespace platform::win32 {
 
 class Win32Registry : public Registry {
  public:
-  RegKey OpenKey(RegKey root, std::string_view subkey, uint32_t access) override;
-  /// Closing kNoKey does nothing.
-  void CloseKey(RegKey key) override;
+  RegKey OpenKey(RegHandle root, std::string_view subkey, uint32_t access) override;
   /// Asks for the size first, then reads; a value that grows in between is
   /// read again. A string (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) comes back
   /// in code page 932 with its NULs, as RegQueryValueExA gives it on a
   /// Japanese system; one with no exact code-page-932 form is missing.
   /// Other types come back as stored.
-  std::optional<std::string> QueryValue(RegKey key, std::string_view name,
+  std::optional<std::string> QueryValue(RegHandle key, std::string_view name,
                                         uint32_t* type) override;
+
+ protected:
+  /// Closing kNoKey does nothing.
+  void CloseKey(RegHandle key) override;
 };
 
 }  // namespace platform::win32

@@ -93,6 +93,24 @@ class ScopedRegKey {
   HKEY key_ = nullptr;
 };
 
+/// Owns memory the system allocated for the caller to release with
+/// LocalFree (CommandLineToArgvW's array, FormatMessage's buffer).
+template <class T>
+class ScopedLocalMemory {
+ public:
+  explicit ScopedLocalMemory(T* memory) : memory_(memory) {}
+  ScopedLocalMemory(const ScopedLocalMemory&) = delete;
+  ScopedLocalMemory& operator=(const ScopedLocalMemory&) = delete;
+  ~ScopedLocalMemory() {
+    if (memory_) LocalFree(memory_);
+  }
+  T* Get() const { return memory_; }
+  explicit operator bool() const { return memory_ != nullptr; }
+
+ private:
+  T* memory_;
+};
+
 /// Holds one reference to a COM interface and releases it.
 template <class Interface>
 class ComPtr {

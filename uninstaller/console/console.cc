@@ -4,41 +4,16 @@
 #include <string>
 
 #include "myutils/MyUtils.h"
-#include "myutils/silentui.h"
 #include "platform/posix/codec.h"
 #include "platform/posix/paths.h"
-#include "uninstaller/charlist.h"
 #include "uninstaller/dialog.h"
 #include "uninstaller/memorylist.h"
-#include "uninstaller/selfdelete.h"
 #include "uninstaller/silent.h"
+#include "uninstaller/texts.h"
 #include "uninstaller/uninstmain.h"
 
 namespace uninstaller {
 namespace {
-
-// The console's own texts (Shift-JIS, shown in UTF-8).
-constexpr char kPrompt[] =
-    "\x83\x41\x83\x93\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xb7\x82\xe9\x83\x4c\x83"
-    "\x83\x83\x89\x83\x4e\x83\x5e\x81\x5b\x82\xcc\x94\xd4\x8d\x86\x82\xf0\x93\xfc\x97\xcd\x82\xb5"
-    "\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x69\x89\xbd\x82\xe0\x93\xfc\x97\xcd\x82\xb5\x82"
-    "\xc8\x82\xaf\x82\xea\x82\xce\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x81\x6a:";
-    // アンインストールするキャラクターの番号を入力してください（何も入力しなければ終了します）:
-constexpr char kNoCharacters[] =
-    "\x83\x41\x83\x93\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xc5\x82\xab\x82\xe9\x83"
-    "\x4c\x83\x83\x83\x89\x83\x4e\x83\x5e\x81\x5b\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"
-    "\x81\x42";  // アンインストールできるキャラクターはありません。
-constexpr char kRemoveUninstaller[] =
-    "\x83\x41\x83\x93\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x89\x82\xc6\x82\xbb\x82\xcc\x83"
-    "\x56\x83\x87\x81\x5b\x83\x67\x83\x4a\x83\x62\x83\x67\x82\xf0\x8d\xed\x8f\x9c\x82\xb5\x82\xdc"
-    "\x82\xb7\x82\xa9\x81\x48";  // アンインストーラとそのショートカットを削除しますか？
-constexpr char kBadNumber[] =
-    "\x94\xd4\x8d\x86\x82\xaa\x90\xb3\x82\xb5\x82\xad\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81"
-    "\x42";  // 番号が正しくありません。
-constexpr char kUsage[] =
-    "\x8e\x67\x82\xa2\x95\xfb: dropfig [\x83\x74\x83\x48\x83\x8b\x83\x5f]  \x82\xdc\x82\xbd\x82\xcd"
-    "  dropfig -s <Vendor>-<Type> [\x83\x74\x83\x48\x83\x8b\x83\x5f]";
-    // 使い方: dropfig [フォルダ]  または  dropfig -s <Vendor>-<Type> [フォルダ]
 
 /// The name of the Windows uninstaller the installer places beside the
 /// characters.
@@ -72,38 +47,51 @@ int ParseNumber(const std::string& text) {
 }
 
 /// The list dialog on the terminal, until it ends.
-void RunConsoleDialog(const std::string& folder, FILE* in, FILE* out) {
-  MemoryListView list;
-  OnInitDialog(list, folder + kInstalledUninstaller);
-  while (list.ended_with < 0) {
-    const int count = list.GetCount(kCharacterList);
+/// The list dialog on the terminal: the list is printed with numbers, and
+/// a number typed is a click on that character and the uninstall button.
+class ConsoleFrontEnd : public ListDialogFrontEnd {
+ public:
+  ConsoleFrontEnd(FILE* in, FILE* out) : in_(in), out_(out) {}
+  void RunListDialog(UninstallerContext& context) override;
+
+ private:
+  FILE* in_;
+  FILE* out_;
+};
+
+void ConsoleFrontEnd::RunListDialog(UninstallerContext& context) {
+  MemoryListView view;
+  ListDialog dialog(context, view);
+  dialog.OnInitDialog();
+  while (view.ended_with < 0) {
+    const int count = view.CharacterCount();
     if (count == 0) {
-      PrintLine(out, kNoCharacters);
+      PrintLine(out_, texts::kNoCharacters);
       // The dialog's uninstall button with an empty list.
-      if (AskUser(kRemoveUninstaller, platform::kMbYesNo) == platform::kIdYes)
-        OnCommand(list, kUninstallButton, 0);
+      if (AskUser(texts::kRemoveUninstaller, platform::kMbYesNo) == platform::kIdYes)
+        dialog.OnUninstallClicked();
       else
-        OnCommand(list, kExitButton, 0);
+        dialog.OnExitClicked();
       continue;
     }
     for (int index = 0; index < count; ++index)
-      PrintLine(out, std::string("  ").append(IntToDec(index + 1)).append(". ").append(
-                         list.GetText(kCharacterList, index)));
-    PrintLine(out, kPrompt);
-    std::optional<std::string> answer = ReadLine(in);
+      PrintLine(out_, std::string("  ").append(IntToDec(index + 1)).append(". ").append(
+                          view.CharacterText(index)));
+    PrintLine(out_, texts::kPrompt);
+    std::optional<std::string> answer = ReadLine(in_);
     if (!answer || answer->empty()) {
-      OnCommand(list, kExitButton, 0);
+      dialog.OnExitClicked();
       continue;
     }
     const int number = ParseNumber(*answer);
     if (number < 1 || number > count) {
-      PrintLine(out, kBadNumber);
+      PrintLine(out_, texts::kBadNumber);
       continue;
     }
-    list.Select(number - 1);
-    OnCommand(list, kUninstallButton, 0);
+    view.Select(number - 1);
+    dialog.OnUninstallClicked();
   }
-  OnDestroy(list);
+  dialog.OnDestroy();
 }
 
 }  // namespace
@@ -135,25 +123,20 @@ int RunConsole(const std::vector<std::string>& args, FILE* in, FILE* out) {
   Invocation invocation = ParseArguments(args, /*folder_allowed=*/true);
   std::optional<std::string> character = platform::posix::Utf8ToAnsi(invocation.character);
   if (invocation.usage_error || !character) {
-    PrintLine(stderr, kUsage);
+    PrintLine(stderr, texts::kConsoleUsage);
     return 2;
   }
   const std::string folder = ConsoleFolder(invocation.folder);
   if (folder.empty()) {
-    PrintLine(stderr, kUsage);
+    PrintLine(stderr, texts::kConsoleUsage);
     return 2;
   }
-  SetSelfDeletion({folder + kInstalledUninstaller, "", /*through_batch=*/false});
-
-  if (invocation.silent) {
-    TSilentUserInterface silent(SilentLogPath(kSilentLogName));
-    platform::ScopedServices quiet({nullptr, nullptr, &silent, nullptr, nullptr});
-    silent.Note("dropfig -s " + *character);
-    const int code = SilentRemove(*character, folder);
-    silent.Note(std::string("exit code ").append(IntToDec(code)));
-    return code;
-  }
-  return UninstallerMain([&] { RunConsoleDialog(folder, in, out); });
+  UninstallerContext context;
+  context.folder = folder;
+  context.self_deletion = {folder + kInstalledUninstaller, "", /*through_batch=*/false};
+  if (invocation.silent) return RunSilentRemoval(context, *character, /*sink=*/{});
+  ConsoleFrontEnd front_end(in, out);
+  return UninstallerMain(context, front_end);
 }
 
 }  // namespace uninstaller

@@ -11,69 +11,88 @@ using platform::win32::FromWide;
 using platform::win32::kShiftJis;
 using platform::win32::ToWide;
 
-int Win32ListDialogView::AddString(int list_id, std::string_view text) {
+LRESULT Win32ListDialogView::SendToList(UINT message, WPARAM wparam, LPARAM lparam) {
+  return SendDlgItemMessageW(dialog_, kCharacterList, message, wparam, lparam);
+}
+
+int Win32ListDialogView::AddCharacter(std::string_view text) {
+  // LB_ADDSTRING: the list box has LBS_SORT, so it inserts at the sorted
+  // place and returns it (LB_ERR or LB_ERRSPACE, both negative, on failure).
   std::wstring wide = ToWide(text, kShiftJis);
-  return static_cast<int>(Send(list_id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+  return static_cast<int>(SendToList(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
 }
 
-void Win32ListDialogView::SetItemData(int list_id, int index, uintptr_t data) {
-  Send(list_id, LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data));
-}
-
-uintptr_t Win32ListDialogView::GetItemData(int list_id, int index) {
-  LRESULT data = Send(list_id, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
-  return data == LB_ERR ? 0 : static_cast<uintptr_t>(data);
-}
-
-std::string Win32ListDialogView::GetText(int list_id, int index) {
-  LRESULT length = Send(list_id, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+std::string Win32ListDialogView::CharacterText(int index) {
+  // LB_GETTEXTLEN for the room, then LB_GETTEXT; LB_ERR for an index out of
+  // range.
+  LRESULT length = SendToList(LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length == LB_ERR) return std::string();
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  length = Send(list_id, LB_GETTEXT, static_cast<WPARAM>(index),
-                reinterpret_cast<LPARAM>(text.data()));
+  length = SendToList(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   if (length == LB_ERR) return std::string();
   text.resize(static_cast<size_t>(length));
   return FromWide(text, kShiftJis);
 }
 
-int Win32ListDialogView::GetCount(int list_id) {
-  return static_cast<int>(Send(list_id, LB_GETCOUNT, 0, 0));
+int Win32ListDialogView::CharacterCount() {
+  return static_cast<int>(SendToList(LB_GETCOUNT, 0, 0));
 }
 
-int Win32ListDialogView::GetCaretIndex(int list_id) {
-  return static_cast<int>(Send(list_id, LB_GETCARETINDEX, 0, 0));
+int Win32ListDialogView::SelectedCharacter() {
+  // LB_GETCARETINDEX gives the item with the focus rectangle (0 while the
+  // list is empty or nothing had the focus yet); LB_GETSEL > 0 says it is
+  // selected too.
+  const LRESULT caret = SendToList(LB_GETCARETINDEX, 0, 0);
+  return SendToList(LB_GETSEL, static_cast<WPARAM>(caret), 0) > 0 ? static_cast<int>(caret) : -1;
 }
 
-bool Win32ListDialogView::IsSelected(int list_id, int index) {
-  return Send(list_id, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0;
-}
-
-void Win32ListDialogView::DeleteString(int list_id, int index) {
-  Send(list_id, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+void Win32ListDialogView::RemoveCharacterAt(int index) {
+  SendToList(LB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }
 
 void Win32ListDialogView::EndDialog(int result) { ::EndDialog(dialog_, result); }
 
-INT_PTR CALLBACK UninstallDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-  // One list dialog per process.
-  static std::unique_ptr<Win32ListDialogView> view;
+namespace {
+
+/// One open list dialog: its view and its decisions. Made at WM_INITDIALOG,
+/// kept in the dialog's DWLP_USER slot, deleted at WM_DESTROY.
+struct OpenDialog {
+  OpenDialog(HWND dialog, UninstallerContext& context) : view(dialog), decide(context, view) {}
+  Win32ListDialogView view;
+  ListDialog decide;
+};
+
+OpenDialog* OpenDialogOf(HWND dialog) {
+  return reinterpret_cast<OpenDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+}
+
+}  // namespace
+
+INT_PTR CALLBACK UninstallDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  OpenDialog* open = OpenDialogOf(dialog);
   switch (message) {
-    case WM_INITDIALOG:
-      view = std::make_unique<Win32ListDialogView>(dialog);
+    case WM_INITDIALOG: {
+      auto made = std::make_unique<OpenDialog>(dialog, *reinterpret_cast<UninstallerContext*>(lparam));
+      open = made.get();
+      SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(made.release()));
       platform::win32::CenterWindow(platform::win32::FromHwnd(dialog));
       SetForegroundWindow(dialog);
-      OnInitDialog(*view, platform::Current().system->ProgramPath());
+      open->decide.OnInitDialog();
       SetFocus(GetDlgItem(dialog, kCharacterList));
       return FALSE;
+    }
     case WM_COMMAND:
-      if (!view) return FALSE;
-      return OnCommand(*view, LOWORD(wparam), HIWORD(wparam)) ? TRUE : FALSE;
+      if (!open) return FALSE;
+      return open->decide.OnCommand(LOWORD(wparam), HIWORD(wparam)) ? TRUE : FALSE;
     case WM_SYSCOMMAND:
-      if (!view) return FALSE;
-      return OnSysCommand(*view, (wparam & 0xFFF0) == SC_CLOSE) ? TRUE : FALSE;
+      if (!open) return FALSE;
+      return open->decide.OnSysCommand((wparam & 0xFFF0) == SC_CLOSE) ? TRUE : FALSE;
     case WM_DESTROY:
-      if (view) OnDestroy(*view);
-      view.reset();
+      if (open) {
+        std::unique_ptr<OpenDialog> gone(open);
+        SetWindowLongPtrW(dialog, DWLP_USER, 0);
+        gone->decide.OnDestroy();
+      }
       return TRUE;
     default:
       return FALSE;

@@ -4,10 +4,8 @@
 #include <vector>
 
 #include "myutils/MyUtils.h"
-#include "myutils/silentui.h"
 #include "myutils/texts.h"
 #include "platform/win32/windows_support.h"
-#include "uninstaller/selfdelete.h"
 #include "uninstaller/silent.h"
 #include "uninstaller/uninstmain.h"
 #include "uninstaller/win32/listdialog.h"
@@ -22,14 +20,14 @@ std::vector<std::string> Arguments(bool& all_exact) {
   std::vector<std::string> args;
   all_exact = true;
   int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  const platform::win32::ScopedLocalMemory<LPWSTR> argv(
+      CommandLineToArgvW(GetCommandLineW(), &count));
   if (!argv) return args;
   for (int n = 1; n < count; ++n) {
-    std::optional<std::string> exact = ShiftJisFromWide(argv[n]);
+    std::optional<std::string> exact = ShiftJisFromWide(argv.Get()[n]);
     all_exact = all_exact && exact.has_value();
-    args.push_back(exact ? *exact : platform::win32::ShiftJisStandIn(argv[n]));
+    args.push_back(exact ? *exact : platform::win32::ShiftJisStandIn(argv.Get()[n]));
   }
-  LocalFree(argv);
   return args;
 }
 
@@ -47,12 +45,28 @@ void WriteStandardError(std::string_view line) {
   platform::Current().system->WriteStandardError(std::string(line) + "\r\n");
 }
 
+/// The list dialog as a window: dialog template 1 (DialogBoxParamW, no
+/// owner), its parameter the context.
+class WindowFrontEnd : public uninstaller::ListDialogFrontEnd {
+ public:
+  explicit WindowFrontEnd(HINSTANCE instance) : instance_(instance) {}
+  void RunListDialog(uninstaller::UninstallerContext& context) override {
+    DialogBoxParamW(instance_, MAKEINTRESOURCEW(1), nullptr, uninstaller::win32::UninstallDlgProc,
+                    reinterpret_cast<LPARAM>(&context));
+  }
+
+ private:
+  HINSTANCE instance_;
+};
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   UtilsStartup();
   const std::string program = platform::Current().system->ProgramPath();
-  uninstaller::SetSelfDeletion({program, SystemFolder(), /*through_batch=*/true});
+  uninstaller::UninstallerContext context;
+  context.folder = FileDirWithSlash(program);
+  context.self_deletion = {program, SystemFolder(), /*through_batch=*/true};
   bool all_exact = true;
   const std::vector<std::string> args = Arguments(all_exact);
   uninstaller::Invocation invocation = uninstaller::ParseArguments(args, /*folder_allowed=*/false);
@@ -61,28 +75,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     WriteStandardError("usage: dropfig [-s <Vendor>-<Type>]");
     code = 2;
   } else if (invocation.silent) {
-    TSilentUserInterface silent(SilentLogPath(uninstaller::kSilentLogName), WriteStandardError);
-    platform::ScopedServices quiet({nullptr, nullptr, &silent, nullptr, nullptr});
-    silent.Note("dropfig -s " + invocation.character);
-    if (!all_exact) {
-      ShowError(std::string(myutils::texts::kUnusableArgument) + "\r\n" + invocation.character);
-      code = 1;
-    } else if (program.empty()) {
-      ShowError(myutils::texts::kProgramPathFailed);
-      code = 1;
-    } else {
-      code = uninstaller::SilentRemove(invocation.character, FileDirWithSlash(program));
-    }
-    silent.Note(std::string("exit code ").append(IntToDec(code)));
+    std::string refusal;
+    if (!all_exact)
+      refusal = std::string(myutils::texts::kUnusableArgument) + "\r\n" + invocation.character;
+    else if (program.empty())
+      refusal = myutils::texts::kProgramPathFailed;
+    code = uninstaller::RunSilentRemoval(context, invocation.character, WriteStandardError, refusal);
   } else if (program.empty()) {
     // Without its own folder the uninstaller would search the current one.
     ShowError(myutils::texts::kProgramPathFailed);
     code = 1;
   } else {
-    code = uninstaller::UninstallerMain([instance] {
-      DialogBoxParamW(instance, MAKEINTRESOURCEW(1), nullptr, uninstaller::win32::UninstallDlgProc,
-                      0);
-    });
+    WindowFrontEnd front_end(instance);
+    code = uninstaller::UninstallerMain(context, front_end);
   }
   UtilsShutdown();
   return code;

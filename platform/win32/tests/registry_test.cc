@@ -53,36 +53,34 @@ TEST_F(RegistryTest, StringValuesComeBackAsTheAnsiCallDeliversThem) {
   SetA("Empty", REG_SZ, std::string_view("", 1));
 
   platform::RegKey key = registry_.OpenKey(platform::kHkeyCurrentUser, subkey_, platform::kKeyRead);
-  ASSERT_NE(key, platform::kNoKey);
+  ASSERT_TRUE(key);
   uint32_t type = 0;
-  EXPECT_EQ(registry_.QueryValue(key, "InstallPath", &type), std::string("C:\\Orvela\0", 11));
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "InstallPath", &type), std::string("C:\\Orvela\0", 11));
   EXPECT_EQ(type, platform::kRegSz);
-  EXPECT_EQ(registry_.QueryValue(key, "Japanese", nullptr),
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Japanese", nullptr),
             std::string("C:\\") + texts::kYoteihyou + std::string(1, '\0'));
-  EXPECT_EQ(registry_.QueryValue(key, "Empty", nullptr), std::string(1, '\0'));
-  EXPECT_EQ(registry_.QueryValue(key, "Missing", &type), std::nullopt);
-  registry_.CloseKey(key);
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Empty", nullptr), std::string(1, '\0'));
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Missing", &type), std::nullopt);
 }
 
 TEST_F(RegistryTest, OtherTypesComeBackAsRawBytesWithTheirType) {
   SetA("Number", REG_DWORD, std::string("\x2a\x00\x00\x00", 4));
   SetA("Blob", REG_BINARY, std::string("\x01\x00\x02", 3));
   platform::RegKey key = registry_.OpenKey(platform::kHkeyCurrentUser, subkey_, platform::kKeyRead);
-  ASSERT_NE(key, platform::kNoKey);
+  ASSERT_TRUE(key);
   uint32_t type = 0;
-  EXPECT_EQ(registry_.QueryValue(key, "Number", &type), std::string("\x2a\x00\x00\x00", 4));
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Number", &type), std::string("\x2a\x00\x00\x00", 4));
   EXPECT_EQ(type, static_cast<uint32_t>(REG_DWORD));
-  EXPECT_EQ(registry_.QueryValue(key, "Blob", &type), std::string("\x01\x00\x02", 3));
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Blob", &type), std::string("\x01\x00\x02", 3));
   EXPECT_EQ(type, static_cast<uint32_t>(REG_BINARY));
-  registry_.CloseKey(key);
 }
 
 TEST_F(RegistryTest, MissingKeysOpenAsTheNullKey) {
-  EXPECT_EQ(registry_.OpenKey(platform::kHkeyCurrentUser, subkey_ + "\\Missing",
-                              platform::kKeyRead),
-            platform::kNoKey);
+  platform::RegKey missing =
+      registry_.OpenKey(platform::kHkeyCurrentUser, subkey_ + "\\Missing", platform::kKeyRead);
+  EXPECT_FALSE(missing);
   EXPECT_EQ(registry_.QueryValue(platform::kNoKey, "InstallPath", nullptr), std::nullopt);
-  registry_.CloseKey(platform::kNoKey);  // harmless
+  missing.Close();  // harmless
 }
 
 // What the installer does with the host application's install path.
@@ -92,15 +90,16 @@ TEST_F(RegistryTest, LibraryReadsStringsAndFallsBackToTheDefault) {
   SetA("Unterminated", REG_BINARY, "abc");
 
   RegKey key = RegOpen(platform::kHkeyCurrentUser, subkey_, platform::kKeyRead);
-  ASSERT_NE(key, platform::kNoKey);
+  ASSERT_TRUE(key);
   EXPECT_EQ(RegReadStr(key, "InstallPath", "default"), "C:\\Orvela");
   EXPECT_EQ(RegReadStr(key, "Missing", "default"), "default");
   EXPECT_EQ(RegReadStr(key, "Empty", "default"), "") << "an empty string is a value";
   EXPECT_EQ(RegReadStr(key, "Unterminated", "default"), "abc");
-  RegClose(key);
+  key.Close();
+  EXPECT_EQ(RegReadStr(key, "InstallPath", "default"), "default");  // closed
 
   RegKey missing = RegOpen(platform::kHkeyCurrentUser, subkey_ + "\\Missing", platform::kKeyRead);
-  EXPECT_EQ(missing, platform::kNoKey);
+  EXPECT_FALSE(missing);
   EXPECT_EQ(RegReadStr(missing, "InstallPath", "default"), "default");
 }
 
