@@ -5,6 +5,7 @@
 
 #include "myutils/MyUtils.h"
 #include "platform/posix/codec.h"
+#include "platform/posix/console.h"
 #include "platform/posix/paths.h"
 #include "uninstaller/dialog.h"
 #include "uninstaller/memorylist.h"
@@ -23,16 +24,6 @@ void PrintLine(FILE* out, std::string_view ansi) {
   std::string utf8 = platform::posix::AnsiToUtf8Lenient(ansi);
   std::fprintf(out, "%s\n", utf8.c_str());
   std::fflush(out);
-}
-
-/// One line of input without its line end; nullopt at the end of input.
-std::optional<std::string> ReadLine(FILE* in) {
-  std::string line;
-  int c;
-  while ((c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
-  if (c == EOF && line.empty()) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
 }
 
 /// The number typed, 1-based; 0 for anything that is not a number.
@@ -78,7 +69,7 @@ void ConsoleFrontEnd::RunListDialog(UninstallerContext& context) {
       PrintLine(out_, std::string("  ").append(IntToDec(index + 1)).append(". ").append(
                           view.CharacterText(index)));
     PrintLine(out_, texts::kPrompt);
-    std::optional<std::string> answer = ReadLine(in_);
+    std::optional<std::string> answer = platform::posix::ReadLine(in_);
     if (!answer || answer->empty()) {
       dialog.OnExitClicked();
       continue;
