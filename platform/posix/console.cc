@@ -86,9 +86,12 @@ std::optional<int> ConsoleUserInterface::Ask(unsigned buttons) {
     for (int id : ids) prompt += std::string(prompt.empty() ? "[" : "/") + WordsOf(id);
     fprintf(out_, "%s] ", prompt.c_str());
     fflush(out_);
-    std::string line;
-    for (int c; (c = fgetc(in_)) != EOF && c != '\n';) line += static_cast<char>(c);
-    if (line.empty() && feof(in_)) return std::nullopt;
+    std::optional<std::string> read = input_ended_ ? std::nullopt : ReadLine(in_);
+    if (!read) {
+      input_ended_ = true;
+      return std::nullopt;
+    }
+    std::string line = std::move(*read);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     for (char& c : line)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -45,6 +45,9 @@ class ConsoleUserInterface : public UserInterface {
   FILE* in_;
   FILE* out_;
   std::optional<bool> interactive_;
+  /// Input ended while a question waited: later questions take the
+  /// unattended answer instead of waiting again.
+  bool input_ended_ = false;
 };
 
 }  // namespace platform::posix

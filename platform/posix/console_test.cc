@@ -56,6 +56,8 @@ TEST_F(ConsoleTest, OnATerminalTheQuestionIsAsked) {
   SetUnattendedAnswer(kIdYes);
   EXPECT_EQ(Show("q", kMbYesNo, "n\n", true), kIdNo);
   EXPECT_EQ(Show("q", kMbYesNo, "maybe\nYES\n", true), kIdYes);  // asked again
+  EXPECT_EQ(Show("q", kMbYesNo, "no \r\n", true), kIdNo);
+  EXPECT_EQ(Show("q", kMbYesNo, "no", true), kIdNo);  // the input ends the line
   EXPECT_NE(shown_.find("[yes/no] "), std::string::npos);
   SetUnattendedAnswer(kIdNo);
   EXPECT_EQ(Show("q", kMbYesNo, "", true), kIdNo);  // end of input
