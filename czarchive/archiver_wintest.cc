@@ -40,11 +40,11 @@ class TempFolder {
   std::string Path(const std::string& rel = "") const { return path_ + rel; }
 
   void Write(const std::string& rel, const std::string& bytes) const {
-    auto file = platform::Current().fs->Open(Path(rel), platform::OpenMode::CreateAlways);
+    auto file = platform::Current().fs->Open(Path(rel), platform::OpenMode::kCreateAlways);
     ASSERT_TRUE(file && file->Write(bytes.data(), bytes.size())) << Path(rel);
   }
   std::string Read(const std::string& rel) const {
-    auto file = platform::Current().fs->Open(Path(rel), platform::OpenMode::ReadShared);
+    auto file = platform::Current().fs->Open(Path(rel), platform::OpenMode::kReadShared);
     if (!file) return "<missing>";
     std::string bytes(static_cast<size_t>(file->Size()), '\0');
     if (!bytes.empty() && file->Read(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()))
@@ -124,7 +124,7 @@ TEST_F(ArchiverOnWin32, CreationAndLastWriteAreTheStoredLocalTimeInUtc) {
 
   for (const char* rel : {"out\\a.txt", "out\\empty.txt"}) {
     SCOPED_TRACE(rel);
-    auto file = platform::Current().fs->Open(folder.Path(rel), platform::OpenMode::ReadShared);
+    auto file = platform::Current().fs->Open(folder.Path(rel), platform::OpenMode::kReadShared);
     ASSERT_TRUE(file);
     FileTime creation, access, write;
     ASSERT_TRUE(file->GetTimes(&creation, &access, &write));
@@ -139,7 +139,7 @@ TEST_F(ArchiverOnWin32, ReadOnlyFileInTheWayIsReplaced) {
   folder.Write("out\\readme.txt", "old contents");
   ASSERT_EQ(platform::Current().fs->SetAttributes(folder.Path("out\\readme.txt"),
                                                   platform::kAttrReadOnly),
-            platform::Status::Ok);
+            platform::Status::kOk);
   TZlibArchiver archiver(WritePackage({Entry("readme.txt", "new")}));
   ASSERT_EQ(archiver.OpenArchive(), 1u);
   std::string name;

@@ -69,7 +69,7 @@ bool AppendCode(std::string& out, char32_t c) {
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
-    std::optional<char32_t> c = platform::DecodeUtf8(utf8, i, platform::Utf8Check::Strict);
+    std::optional<char32_t> c = platform::DecodeUtf8(utf8, i, platform::Utf8Check::kStrict);
     if (!c || !AppendCode(out, *c)) return std::nullopt;
   }
   return out;
@@ -78,7 +78,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
 std::string Utf8ToCp932Lenient(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
-    std::optional<char32_t> c = platform::DecodeUtf8(utf8, i, platform::Utf8Check::Strict);
+    std::optional<char32_t> c = platform::DecodeUtf8(utf8, i, platform::Utf8Check::kStrict);
     if (!c) ++i;  // one '?' per byte that starts no character
     if (!c || !AppendCode(out, *c)) out.push_back('?');
   }

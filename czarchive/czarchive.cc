@@ -162,12 +162,12 @@ bool TZlibArchiver::CheckAllEntries(uint64_t count, Lookup* lookup) {
       lookup->number = position.num_of_file;
     }
     switch (czarchive::CheckEntry(name, info.flag, info.compression_method)) {
-      case czarchive::EntryProblem::None:
+      case czarchive::EntryProblem::kNone:
         break;
-      case czarchive::EntryProblem::UnsafeName:
+      case czarchive::EntryProblem::kUnsafeName:
         ShowError(Message(czarchive::texts::kUnsafeName, name));
         return false;
-      case czarchive::EntryProblem::Unsupported:
+      case czarchive::EntryProblem::kUnsupported:
         ShowError(Message(czarchive::texts::kUnsupportedEntry, name));
         return false;
     }
@@ -259,9 +259,9 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
       ShowError(Message(czarchive::texts::kWriteFailed, out_path));
       return kFailed;
     }
-    std::unique_ptr<platform::File> out = fs.Open(out_path, platform::OpenMode::CreateAlways);
+    std::unique_ptr<platform::File> out = fs.Open(out_path, platform::OpenMode::kCreateAlways);
     // A read-only file refuses to be truncated: delete it and try once more.
-    if (!out && DeleteFileAny(out_path)) out = fs.Open(out_path, platform::OpenMode::CreateAlways);
+    if (!out && DeleteFileAny(out_path)) out = fs.Open(out_path, platform::OpenMode::kCreateAlways);
     if (!out) {
       ShowError(Message(czarchive::texts::kWriteFailed, out_path));
       return kFailed;
@@ -346,7 +346,7 @@ bool TZlibArchiver::ExtractNamed(std::string_view entry_name, std::string_view d
 
 void TZlibArchiver::ApplyEntryTime(std::string_view path, const TEntryTime& time) {
   std::unique_ptr<platform::File> file =
-      platform::Current().fs->Open(path, platform::OpenMode::ReadWriteExclusive);
+      platform::Current().fs->Open(path, platform::OpenMode::kReadWriteExclusive);
   if (file) SetEntryTime(*file, time);
 }
 
@@ -368,7 +368,7 @@ TZlibArchiver::InPlace TZlibArchiver::CompareWithFile(const TEntryTime& time, ui
   const std::optional<uint32_t> attributes = fs.Attributes(path);
   if (!attributes || (*attributes != platform::kAttrArchive && *attributes != platform::kAttrNormal))
     return InPlace::kNo;
-  std::unique_ptr<platform::File> file = fs.Open(path, platform::OpenMode::ReadShared);
+  std::unique_ptr<platform::File> file = fs.Open(path, platform::OpenMode::kReadShared);
   if (!file || file->Size() != static_cast<int64_t>(size)) return InPlace::kNo;
   const std::optional<platform::FileTime> utc = UtcOf(time);
   platform::FileTime last_write;

@@ -448,7 +448,7 @@ class TimeRecordingFileSystem : public platform::testing::FaultyFileSystem {
   std::unique_ptr<platform::File> Open(std::string_view path, platform::OpenMode mode,
                                        platform::Status* status) override {
     auto inner = FaultyFileSystem::Open(path, mode, status);
-    if (!inner || mode != platform::OpenMode::ReadWriteExclusive) return inner;
+    if (!inner || mode != platform::OpenMode::kReadWriteExclusive) return inner;
     return std::make_unique<Recorder>(std::move(inner), this);
   }
 

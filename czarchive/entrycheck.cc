@@ -69,9 +69,9 @@ bool IsSupportedEntry(uint32_t flags, uint32_t method) {
 }
 
 EntryProblem CheckEntry(std::string_view name, uint32_t flags, uint32_t method) {
-  if (!IsSafeEntryName(name) || IsReservedName(name)) return EntryProblem::UnsafeName;
-  if (!IsSupportedEntry(flags, method)) return EntryProblem::Unsupported;
-  return EntryProblem::None;
+  if (!IsSafeEntryName(name) || IsReservedName(name)) return EntryProblem::kUnsafeName;
+  if (!IsSupportedEntry(flags, method)) return EntryProblem::kUnsupported;
+  return EntryProblem::kNone;
 }
 
 }  // namespace czarchive

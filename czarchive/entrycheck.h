@@ -12,9 +12,9 @@ namespace czarchive {
 
 /// What is wrong with an entry, if anything.
 enum class EntryProblem {
-  None,
-  UnsafeName,   // the name could lead outside the destination folder
-  Unsupported,  // encrypted, or a compression method other than 0 and 8
+  kNone,
+  kUnsafeName,   // the name could lead outside the destination folder
+  kUnsupported,  // encrypted, or a compression method other than 0 and 8
 };
 
 /// General-purpose flag bit 11: the stored name is UTF-8.

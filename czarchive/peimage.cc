@@ -15,13 +15,13 @@ uint32_t U32(std::string_view b, size_t at) {
 
 }  // namespace
 
-std::optional<PeHeaders> ReadPeHeaders(const ImageReadAt& read) {
+std::optional<TPeHeaders> ReadPeHeaders(const ImageReadAt& read) {
   std::string b;
   if (!read(0, 64, b) || b[0] != 'M' || b[1] != 'Z') return std::nullopt;
   const uint32_t pe = U32(b, 0x3C);
   if (!read(pe, 24, b) || b.compare(0, 4, std::string_view("PE\0\0", 4)) != 0)
     return std::nullopt;
-  PeHeaders headers;
+  TPeHeaders headers;
   headers.section_count = U16(b, 6);
   const uint16_t optional_size = U16(b, 20);
   const uint64_t optional_at = uint64_t{pe} + 24;

@@ -18,20 +18,20 @@ using ImageReadAt = std::function<bool(uint64_t offset, size_t n, std::string& o
 
 /// One data directory: an address of the loaded image (for the security
 /// directory, number 4, a file offset) and a size.
-struct PeDataDirectory {
+struct TPeDataDirectory {
   uint32_t address = 0;
   uint32_t size = 0;
 };
 
-struct PeHeaders {
+struct TPeHeaders {
   uint16_t section_count = 0;
   uint64_t section_table = 0;  // file offset of the section table
   /// The data directories the optional header holds, as many as it counts
   /// and its size has room for.
-  std::vector<PeDataDirectory> directories;
+  std::vector<TPeDataDirectory> directories;
 };
 
 /// The headers, or nullopt when the bytes are no PE32 or PE32+ image.
-std::optional<PeHeaders> ReadPeHeaders(const ImageReadAt& read);
+std::optional<TPeHeaders> ReadPeHeaders(const ImageReadAt& read);
 
 }  // namespace czarchive

@@ -263,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, WriteFailureTest,
     ::testing::Values(
         // Creation fails, and there is no old file to delete.
-        WriteFailure{"CannotCreate", platform::testing::Op::Open, platform::Status::AccessDenied},
-        WriteFailure{"DiskFull", platform::testing::Op::Write, platform::Status::DiskFull}),
+        WriteFailure{"CannotCreate", platform::testing::Op::kOpen, platform::Status::kAccessDenied},
+        WriteFailure{"DiskFull", platform::testing::Op::kWrite, platform::Status::kDiskFull}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ArchiverTest, LockedFileThatCannotBeDeletedIsReportedOnce) {
@@ -272,8 +272,8 @@ TEST_F(ArchiverTest, LockedFileThatCannotBeDeletedIsReportedOnce) {
   platform::testing::FaultyFileSystem faulty(platform::Current().fs);
   platform::ScopedServices with_faults({&faulty, nullptr, nullptr, nullptr, nullptr});
   std::string out = Dest() + "a.txt";
-  faulty.Fail(platform::testing::Op::Open, out, platform::Status::AccessDenied);
-  faulty.Fail(platform::testing::Op::Unlink, out, platform::Status::AccessDenied);
+  faulty.Fail(platform::testing::Op::kOpen, out, platform::Status::kAccessDenied);
+  faulty.Fail(platform::testing::Op::kUnlink, out, platform::Status::kAccessDenied);
   TZlibArchiver archiver(WritePackage(Package({Entry("a.txt", "new")})));
   ASSERT_EQ(archiver.OpenArchive(), 1u);
   std::string name;

@@ -220,7 +220,7 @@ voidpf ZCALLBACK OpenCallback(voidpf, const void* filename, int mode) {
   // reading is refused.
   if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
   std::unique_ptr<platform::File> file = platform::Current().fs->Open(
-      static_cast<const char*>(filename), platform::OpenMode::ReadShared);
+      static_cast<const char*>(filename), platform::OpenMode::kReadShared);
   if (!file) return nullptr;
   int64_t size = file->Size();
   if (size < 0) return nullptr;

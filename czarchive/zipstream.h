@@ -1,5 +1,5 @@
 // minizip's file access routed through the platform boundary: the archive is
-// opened with platform::FileSystem (OpenMode::ReadShared) and read through a
+// opened with platform::FileSystem (OpenMode::kReadShared) and read through a
 // pair of read windows, because minizip reads the central directory a byte
 // at a time.
 #pragma once

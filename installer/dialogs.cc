@@ -70,7 +70,7 @@ int32_t LoadLicenceText(TInstallerContext& context, std::string_view work_dir) {
   const std::string name = FileNameOf(ProfileReadStr("Text", ""));
   if (name.empty()) return 0;
   std::unique_ptr<platform::File> file =
-      platform::Current().fs->Open(std::string(work_dir) + name, platform::OpenMode::ReadShared);
+      platform::Current().fs->Open(std::string(work_dir) + name, platform::OpenMode::kReadShared);
   if (!file) return 0;
   std::string text = ReadAll(*file);
   // The dialog takes the text as a C string: up to its first zero byte.

@@ -46,7 +46,7 @@ class ImageReader {
 
   /// The version block's bytes; nullopt when there is none.
   std::optional<std::string> VersionBlock() {
-    const std::optional<czarchive::PeHeaders> headers = czarchive::ReadPeHeaders(read_);
+    const std::optional<czarchive::TPeHeaders> headers = czarchive::ReadPeHeaders(read_);
     if (!headers || headers->directories.size() < 3) return std::nullopt;
     const uint16_t sections = headers->section_count;
     if (sections > 96) return std::nullopt;  // the loader's own limit
@@ -216,7 +216,7 @@ std::string FileVersionFrom(ReadAt read) {
 
 std::string GetFileVersionStr(std::string_view path) {
   std::unique_ptr<platform::File> file =
-      platform::Current().fs->Open(path, platform::OpenMode::ReadShared);
+      platform::Current().fs->Open(path, platform::OpenMode::kReadShared);
   if (!file) return {};
   return FileVersionFrom([&file](uint64_t offset, size_t n, std::string& out) {
     out.assign(n, '\0');

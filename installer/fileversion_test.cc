@@ -9,7 +9,7 @@ namespace {
 class FileVersionTest : public InstallerTest {};
 
 TEST_F(FileVersionTest, ReadsTheFileVersionUnderTheFirstTranslation) {
-  VersionImage image;
+  TVersionImage image;
   EXPECT_EQ(FileVersionFromImage(image.Bytes()), "1.1.0.0");
   image.pe32_plus = true;
   image.file_version = "2.3.4.5";
@@ -23,17 +23,17 @@ TEST_F(FileVersionTest, ReadsTheFileVersionUnderTheFirstTranslation) {
 }
 
 TEST_F(FileVersionTest, NothingWithoutAResourceOrAMatchingTable) {
-  VersionImage image;
+  TVersionImage image;
   image.table_key = "040904b0";  // not the first translation's table
   EXPECT_EQ(FileVersionFromImage(image.Bytes()), "");
-  VersionImage none;
+  TVersionImage none;
   none.with_version = false;
   EXPECT_EQ(FileVersionFromImage(none.Bytes()), "");
   EXPECT_EQ(FileVersionFromImage("MZ-not-an-image"), "");
   EXPECT_EQ(FileVersionFromImage(""), "");
   EXPECT_EQ(GetFileVersionStr(scratch.Path("missing.exe")), "");
   // Every cut of a good image is read safely (and yields nothing or all).
-  const std::string bytes = VersionImage().Bytes();
+  const std::string bytes = TVersionImage().Bytes();
   for (size_t n = 0; n < bytes.size(); n += 7) {
     const std::string v = FileVersionFromImage(bytes.substr(0, n));
     EXPECT_TRUE(v.empty() || v == "1.1.0.0") << n;
@@ -60,7 +60,7 @@ TEST_F(FileVersionTest, VersionOrderIsTextualOverThreeFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
     auto write = [&](const char* name, const char* version) {
-      VersionImage image;
+      TVersionImage image;
       image.file_version = version;
       image.with_version = *version != '\0';
       scratch.Write(name, image.Bytes());

@@ -21,12 +21,12 @@ class RegistrationTest : public InstallerTest {
   }
   void WriteSetup() { scratch.Write("work/_$$$setting$$$_.ini", Join(lines)); }
   void WriteNew(const char* version) {
-    VersionImage image;
+    TVersionImage image;
     image.file_version = version;
     scratch.Write("work/dropfig.ex_", image.Bytes());
   }
   std::string Versioned(const char* version) {
-    VersionImage image;
+    TVersionImage image;
     image.file_version = version;
     return image.Bytes();
   }
@@ -110,9 +110,9 @@ TEST_F(RegistrationTest, VersionAwarePlacementOfTheUninstaller) {
     WriteSetup();
     platform::testing::FaultyFileSystem fs(platform::RealServices().fs);
     if (c.deletion_fails) {
-      fs.Fail(platform::testing::Op::Unlink, scratch.Path("inst/dropfig.exe"),
-              platform::Status::AccessDenied);
-      fs.Fail(platform::testing::Op::SetAttributes, scratch.Path("inst/dropfig.exe"));
+      fs.Fail(platform::testing::Op::kUnlink, scratch.Path("inst/dropfig.exe"),
+              platform::Status::kAccessDenied);
+      fs.Fail(platform::testing::Op::kSetAttributes, scratch.Path("inst/dropfig.exe"));
     }
     platform::ScopedServices with_fs({&fs, nullptr, nullptr, nullptr, nullptr});
     EXPECT_TRUE(RegisterUninstall(context));

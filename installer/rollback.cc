@@ -50,7 +50,7 @@ void ForEachName(std::string_view names, Visit visit) {
 
 /// The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadWhole(std::string_view path) {
-  std::unique_ptr<platform::File> file = Fs().Open(path, platform::OpenMode::ReadShared);
+  std::unique_ptr<platform::File> file = Fs().Open(path, platform::OpenMode::kReadShared);
   if (!file) return std::nullopt;
   std::string text;
   char buffer[8192];
@@ -99,7 +99,7 @@ void TInstallJournal::Flush() {
     if (!folder_ready_) return;  // written once the run has made the folder
     // Appended to: a journal that an earlier undo could not finish keeps
     // what it still has to undo.
-    journal_ = Fs().Open(journal_path_, platform::OpenMode::ReadWriteAlways);
+    journal_ = Fs().Open(journal_path_, platform::OpenMode::kReadWriteAlways);
     if (!journal_) return;
     if (journal_->Size() <= 0) pending_.insert(0, kHeader);
     journal_->Seek(0, 2);
@@ -197,7 +197,7 @@ bool TInstallJournal::SetAside(std::string_view path) {
   std::string& names = AsidesIn(FileDirNoSlash(path));
   const std::string aside = std::string(path) + czarchive::kSetAsideSuffix;
   const Status status = Fs().Rename(path, aside);
-  if (status == Status::Ok) {
+  if (status == Status::kOk) {
     names += name;
     names += '\n';
     set_aside_last_ = path;
@@ -205,7 +205,7 @@ bool TInstallJournal::SetAside(std::string_view path) {
   }
   // A second entry of the same name: what is there is this run's own file,
   // and the earlier version is already set aside.
-  if (status == Status::AlreadyExists && HoldsName(names, name)) {
+  if (status == Status::kAlreadyExists && HoldsName(names, name)) {
     set_aside_last_ = path;
     return true;
   }
@@ -277,7 +277,7 @@ TUndoCounts TInstallJournal::Undo(const Changes& changes, const std::string& jou
         ++counts.failed;
         return;
       }
-      if (Fs().Rename(aside, original) == Status::Ok)
+      if (Fs().Rename(aside, original) == Status::kOk)
         ++counts.restored;
       else
         ++counts.failed;

@@ -107,7 +107,7 @@ class RollbackTest : public InstallerTest,
     ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
     ASSERT_EQ(platform::Current().fs->SetAttributes(scratch.Path("host/AB/CD-01/b.txt"),
                                                     platform::kAttrReadOnly),
-              platform::Status::Ok);
+              platform::Status::kOk);
     NextRun();
   }
 
@@ -143,10 +143,10 @@ TEST_P(RollbackTest, AFailedInstallLeavesEverythingAsItWas) {
         if (e.name == c.entry) e.crc = 1;
       break;
     case Fault::kCannotCreate:
-      faulty.Fail(Op::Open, target, platform::Status::AccessDenied);
+      faulty.Fail(Op::kOpen, target, platform::Status::kAccessDenied);
       break;
     case Fault::kDiskFull:
-      faulty.Fail(Op::Write, target, platform::Status::DiskFull);
+      faulty.Fail(Op::kWrite, target, platform::Status::kDiskFull);
       break;
     case Fault::kCancel:
       // The main window goes away during the fifth entry.
@@ -225,7 +225,7 @@ TEST_F(ReinstallTest, AJournalLeftByAKilledRunIsUndoneBeforeTheNextInstall) {
   platform::FileSystem& files = *platform::Current().fs;
   for (const char* name : {"a.txt", "b.txt"})
     ASSERT_EQ(files.Rename(dir + "\\" + name, dir + "\\" + name + czarchive::kSetAsideSuffix),
-              platform::Status::Ok);
+              platform::Status::kOk);
   scratch.Write("host/AB/CD-01/a.txt", "a2-partial");
   scratch.Write("host/AB/CD-01/extra/x.txt", "x2");
   scratch.Write("host/AB/CD-01/new.txt", "new2");
@@ -253,7 +253,7 @@ TEST_F(ReinstallTest, AnotherCharactersKilledRunInTheSameFolderIsUndoneToo) {
   const std::string host = scratch.Path("host");
   ASSERT_EQ(platform::Current().fs->Rename(host + "\\dropfig.exe",
                                            host + "\\dropfig.exe" + czarchive::kSetAsideSuffix),
-            platform::Status::Ok);
+            platform::Status::kOk);
   scratch.Write("host/dropfig.exe", "MZ-uninstaller-partial");
   scratch.Write("host/EF/GH/dat/face.hp2", "face");
   scratch.Write("host/" + JournalFileName("EF", "GH"),

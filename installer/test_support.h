@@ -122,7 +122,7 @@ class FakeShell : public platform::Shell {
     if (write_links) {
       // A file that stands for the link: its target.
       std::unique_ptr<platform::File> link =
-          platform::Current().fs->Open(setting.LinkPath, platform::OpenMode::CreateAlways);
+          platform::Current().fs->Open(setting.LinkPath, platform::OpenMode::kCreateAlways);
       if (link) link->Write(setting.TargetPath.data(), setting.TargetPath.size());
     }
     return true;

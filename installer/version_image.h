@@ -12,7 +12,7 @@ namespace installer::testing {
 /// A Windows executable image just large enough to carry a version
 /// resource: DOS header, PE headers, one .rsrc section with the resource tree
 /// (type 16, name 1, language 0x0411) and a VS_VERSIONINFO block.
-struct VersionImage {
+struct TVersionImage {
   std::string file_version = "1.1.0.0";
   /// The first translation entry (language, code page) and the key of the
   /// string table that holds FileVersion.

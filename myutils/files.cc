@@ -19,11 +19,11 @@ platform::FileSystem& Fs() { return *platform::Current().fs; }
 template <typename Remove>
 bool RemoveClearingAttributes(std::string_view path, Remove remove) {
   Status status = remove(path);
-  if (status == Status::AccessDenied) {
+  if (status == Status::kAccessDenied) {
     Fs().SetAttributes(path, platform::kAttrNormal);
     status = remove(path);
   }
-  return status == Status::Ok;
+  return status == Status::kOk;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ bool IsDirectory(std::string_view path) {
   return attributes && (*attributes & platform::kAttrDirectory) != 0;
 }
 
-bool MakeDir(std::string_view path) { return Fs().MakeDirectory(path) == Status::Ok; }
+bool MakeDir(std::string_view path) { return Fs().MakeDirectory(path) == Status::kOk; }
 
 bool MakeDirTree(std::string_view path) {
   if (path.empty()) return true;
@@ -61,7 +61,7 @@ bool RemoveDirAny(std::string_view path) {
 }
 
 bool MoveFileByCopy(std::string_view source, std::string_view target) {
-  if (Fs().Copy(source, target, /*fail_if_exists=*/false) != Status::Ok) return false;
+  if (Fs().Copy(source, target, /*fail_if_exists=*/false) != Status::kOk) return false;
   // The move counts as done once the copy is there; a source that cannot be
   // deleted is left behind.
   DeleteFileAny(source);

@@ -126,7 +126,7 @@ TEST(FilesTest, MakeDirTreeFailsAtAFileInTheWay) {
 
 TEST(FilesTest, MakeDirTreeKeepsTheUpperFoldersWhenALowerOneFails) {
   Rig rig;
-  rig.fs.Fail(Op::MakeDirectory, rig.scratch.Path("a/b"));
+  rig.fs.Fail(Op::kMakeDirectory, rig.scratch.Path("a/b"));
   EXPECT_FALSE(MakeDirTree(rig.scratch.Path("a/b/c/d")));
   // Nothing below the failure is tried.
   EXPECT_EQ(rig.Made(), (Calls{"MakeDirectory a", "MakeDirectory a\\b"}));
@@ -145,9 +145,9 @@ struct RemovalKind {
 };
 
 const RemovalKind kRemovals[] = {
-    {"file", DeleteFileAny, Op::Unlink, "Unlink",
+    {"file", DeleteFileAny, Op::kUnlink, "Unlink",
      [](const testing_support::ScratchDir& s, const std::string& rel) { s.Write(rel, "x"); }},
-    {"folder", RemoveDirAny, Op::RemoveEmptyDirectory, "RemoveEmptyDirectory",
+    {"folder", RemoveDirAny, Op::kRemoveEmptyDirectory, "RemoveEmptyDirectory",
      [](const testing_support::ScratchDir& s, const std::string& rel) {
        std::filesystem::create_directory(s.Native(rel));
      }},
@@ -165,9 +165,9 @@ TEST(FilesTest, RemovalRetriesOnlyAfterAccessDenied) {
   } cases[] = {
       {"plain", true, false, std::nullopt, 0, true, false},
       {"read-only", true, true, std::nullopt, 0, true, true},
-      {"denied once", true, false, Status::AccessDenied, 1, true, true},
-      {"always denied (locked)", true, false, Status::AccessDenied, -1, false, true},
-      {"other failure", true, false, Status::Failed, 1, false, false},
+      {"denied once", true, false, Status::kAccessDenied, 1, true, true},
+      {"always denied (locked)", true, false, Status::kAccessDenied, -1, false, true},
+      {"other failure", true, false, Status::kFailed, 1, false, false},
       {"missing", false, false, std::nullopt, 0, false, false},
   };
   for (const RemovalKind& kind : kRemovals) {
@@ -177,7 +177,7 @@ TEST(FilesTest, RemovalRetriesOnlyAfterAccessDenied) {
       const std::string path = rig.scratch.Path("it");
       if (c.exists) kind.make(rig.scratch, "it");
       if (c.read_only) {
-        ASSERT_EQ(rig.fs.SetAttributes(path, platform::kAttrReadOnly), Status::Ok);
+        ASSERT_EQ(rig.fs.SetAttributes(path, platform::kAttrReadOnly), Status::kOk);
       }
       if (c.fault) rig.fs.Fail(kind.op, path, *c.fault, c.fault_times);
       rig.fs.calls.clear();
@@ -194,7 +194,7 @@ TEST(FilesTest, RemovalRetriesOnlyAfterAccessDenied) {
 TEST(FilesTest, RemoveDirAnyLeavesAFolderThatIsNotEmpty) {
   Rig rig;
   rig.scratch.Write("d/f", "x");
-  ASSERT_EQ(rig.fs.SetAttributes(rig.scratch.Path("d"), platform::kAttrHidden), Status::Ok);
+  ASSERT_EQ(rig.fs.SetAttributes(rig.scratch.Path("d"), platform::kAttrHidden), Status::kOk);
   rig.fs.calls.clear();
   EXPECT_FALSE(RemoveDirAny(rig.scratch.Path("d")));
   EXPECT_EQ(rig.scratch.Read("d/f"), "x");
@@ -239,8 +239,8 @@ TEST(FilesTest, MoveFileByCopy) {
     std::string source_after, target_after;
   } cases[] = {
       {"over an existing target", true, std::nullopt, true, "<missing>", "new"},
-      {"copy fails", true, Op::Copy, false, "new", "old"},
-      {"source cannot be deleted", true, Op::Unlink, true, "new", "new"},
+      {"copy fails", true, Op::kCopy, false, "new", "old"},
+      {"source cannot be deleted", true, Op::kUnlink, true, "new", "new"},
       {"no source", false, std::nullopt, false, "<missing>", "old"},
   };
   for (const Case& c : cases) {
@@ -249,8 +249,8 @@ TEST(FilesTest, MoveFileByCopy) {
     const testing_support::ScratchDir& scratch = rig.scratch;
     if (c.source_exists) scratch.Write("src", "new");
     scratch.Write("tgt", "old");
-    if (c.fault == Op::Copy) rig.fs.Fail(Op::Copy, scratch.Path("tgt"));
-    if (c.fault == Op::Unlink) rig.fs.Fail(Op::Unlink, scratch.Path("src"), Status::AccessDenied);
+    if (c.fault == Op::kCopy) rig.fs.Fail(Op::kCopy, scratch.Path("tgt"));
+    if (c.fault == Op::kUnlink) rig.fs.Fail(Op::kUnlink, scratch.Path("src"), Status::kAccessDenied);
 
     EXPECT_EQ(MoveFileByCopy(scratch.Path("src"), scratch.Path("tgt")), c.moved);
     EXPECT_EQ(scratch.Read("src"), c.source_after);

@@ -56,10 +56,10 @@ Line LineAt(std::string_view text, size_t start) {
   return {start, end, next};
 }
 
-enum class LineKind { Nothing, Header, Key };
+enum class LineKind { kNothing, kHeader, kKey };
 
 struct ParsedLine {
-  LineKind kind = LineKind::Nothing;
+  LineKind kind = LineKind::kNothing;
   std::string_view name;  // of the section or the key
 };
 
@@ -75,12 +75,12 @@ ParsedLine ParseLine(std::string_view line) {
     while (i < line.size() && line[i] != ']')
       i += IsSjisLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
     i = std::min(i, line.size());
-    return {LineKind::Header, TrimBlanks(line.substr(first + 1, i - first - 1))};
+    return {LineKind::kHeader, TrimBlanks(line.substr(first + 1, i - first - 1))};
   }
   // '=' (0x3D) is never the second byte of a double-byte character.
   size_t eq = line.find('=', first);
   if (eq == std::string_view::npos) return {};
-  return {LineKind::Key, TrimBlanks(line.substr(first, eq - first))};
+  return {LineKind::kKey, TrimBlanks(line.substr(first, eq - first))};
 }
 
 /// The value of a key line as a read delivers it.
@@ -94,9 +94,9 @@ std::string_view ValueOf(std::string_view line) {
 
 }  // namespace
 
-IniDocument::IniDocument(std::string text) : text_(std::move(text)) { Reindex(); }
+TIniDocument::TIniDocument(std::string text) : text_(std::move(text)) { Reindex(); }
 
-std::optional<std::string_view> IniDocument::Find(std::string_view section,
+std::optional<std::string_view> TIniDocument::Find(std::string_view section,
                                                   std::string_view key) const {
   const Section* found = Searched(section);
   if (!found) return std::nullopt;
@@ -106,7 +106,7 @@ std::optional<std::string_view> IniDocument::Find(std::string_view section,
   return ValueOf(std::string_view(text_).substr(line.start, line.end - line.start));
 }
 
-std::optional<IniChange> IniDocument::Write(std::string_view section_name,
+std::optional<TIniChange> TIniDocument::Write(std::string_view section_name,
                                             std::string_view key_name,
                                             std::string_view value) {
   section_name = TrimSpaces(section_name);
@@ -142,7 +142,7 @@ std::optional<IniChange> IniDocument::Write(std::string_view section_name,
       section->append += delta;  // it lies after this line
       ShiftAfter(index, delta);
     }
-    return IniChange{value_start, old_size, value.size()};
+    return TIniChange{value_start, old_size, value.size()};
   }
 
   const size_t at = section->header + section->append;
@@ -150,11 +150,11 @@ std::optional<IniChange> IniDocument::Write(std::string_view section_name,
 
   text_.insert(at, line);
   ParsedLine parsed = ParseLine(std::string_view(line).substr(0, line.size() - 2));
-  if (HasLineEnd(key_name) || HasLineEnd(value) || parsed.kind == LineKind::Header) {
+  if (HasLineEnd(key_name) || HasLineEnd(value) || parsed.kind == LineKind::kHeader) {
     // The line split into several, or opened a section: index it all again.
     Reindex();
   } else {
-    if (parsed.kind == LineKind::Key) {
+    if (parsed.kind == LineKind::kKey) {
       // An earlier line may carry the same name once the new one is parsed
       // (a name holding '=' or tabs): the earlier one keeps counting.
       section->keys.try_emplace(Fold(parsed.name), section->append);
@@ -162,10 +162,10 @@ std::optional<IniChange> IniDocument::Write(std::string_view section_name,
     }
     ShiftAfter(index, static_cast<ptrdiff_t>(line.size()));
   }
-  return IniChange{at, 0, line.size()};
+  return TIniChange{at, 0, line.size()};
 }
 
-std::optional<IniChange> IniDocument::DeleteKey(std::string_view section_name,
+std::optional<TIniChange> TIniDocument::DeleteKey(std::string_view section_name,
                                                 std::string_view key_name) {
   Section* section = Searched(section_name);
   if (!section) return std::nullopt;
@@ -175,30 +175,30 @@ std::optional<IniChange> IniDocument::DeleteKey(std::string_view section_name,
   text_.erase(line.start, line.next - line.start);
   // A later key of the same name may now count: index afresh (deletes are rare).
   Reindex();
-  return IniChange{line.start, line.next - line.start, 0};
+  return TIniChange{line.start, line.next - line.start, 0};
 }
 
-std::optional<IniChange> IniDocument::DeleteSection(std::string_view section_name) {
+std::optional<TIniChange> TIniDocument::DeleteSection(std::string_view section_name) {
   Section* section = Searched(section_name);
   if (!section) return std::nullopt;
   const size_t start = section->header;
   const size_t end = EndOf(IndexOf(*section));
   text_.erase(start, end - start);
   Reindex();
-  return IniChange{start, end - start, 0};
+  return TIniChange{start, end - start, 0};
 }
 
-void IniDocument::IndexFrom(size_t pos) {
+void TIniDocument::IndexFrom(size_t pos) {
   while (pos < text_.size()) {
     Line line = LineAt(text_, pos);
     ParsedLine parsed = ParseLine(std::string_view(text_).substr(line.start, line.end - line.start));
-    if (parsed.kind == LineKind::Header) {
+    if (parsed.kind == LineKind::kHeader) {
       Section section;
       section.header = line.start;
       section.append = line.next - line.start;
       section.searched = names_.try_emplace(Fold(parsed.name), sections_.size()).second;
       sections_.push_back(std::move(section));
-    } else if (parsed.kind == LineKind::Key && !sections_.empty() && sections_.back().searched) {
+    } else if (parsed.kind == LineKind::kKey && !sections_.empty() && sections_.back().searched) {
       Section& section = sections_.back();
       section.keys.try_emplace(Fold(parsed.name), line.start - section.header);
       section.append = line.next - section.header;
@@ -207,13 +207,13 @@ void IniDocument::IndexFrom(size_t pos) {
   }
 }
 
-void IniDocument::Reindex() {
+void TIniDocument::Reindex() {
   sections_.clear();
   names_.clear();
   IndexFrom(0);
 }
 
-IniChange IniDocument::Append(std::string_view bytes) {
+TIniChange TIniDocument::Append(std::string_view bytes) {
   const size_t old_size = text_.size();
   if (old_size > 0 && !IsLineEnd(text_.back())) {
     text_ += "\r\n";
@@ -227,29 +227,29 @@ IniChange IniDocument::Append(std::string_view bytes) {
   text_ += bytes;
   // Nothing before old_size changed, and the last section goes on there.
   IndexFrom(old_size);
-  return IniChange{old_size, 0, text_.size() - old_size};
+  return TIniChange{old_size, 0, text_.size() - old_size};
 }
 
-std::optional<size_t> IniDocument::SearchedIndex(std::string_view name) const {
+std::optional<size_t> TIniDocument::SearchedIndex(std::string_view name) const {
   auto found = names_.find(Fold(TrimSpaces(name)));
   if (found == names_.end()) return std::nullopt;
   return found->second;
 }
 
-IniDocument::Section* IniDocument::Searched(std::string_view name) {
+TIniDocument::Section* TIniDocument::Searched(std::string_view name) {
   std::optional<size_t> i = SearchedIndex(name);
   return i ? &sections_[*i] : nullptr;
 }
 
-const IniDocument::Section* IniDocument::Searched(std::string_view name) const {
+const TIniDocument::Section* TIniDocument::Searched(std::string_view name) const {
   std::optional<size_t> i = SearchedIndex(name);
   return i ? &sections_[*i] : nullptr;
 }
 
-size_t IniDocument::EndOf(size_t i) const {
+size_t TIniDocument::EndOf(size_t i) const {
   return i + 1 < sections_.size() ? sections_[i + 1].header : text_.size();
 }
 
-void IniDocument::ShiftAfter(size_t i, ptrdiff_t delta) {
+void TIniDocument::ShiftAfter(size_t i, ptrdiff_t delta) {
   for (size_t j = i + 1; j < sections_.size(); ++j) sections_[j].header += delta;
 }

@@ -32,17 +32,17 @@
 /// The bytes an edit changed: [offset, offset + removed) of the old text
 /// became [offset, offset + inserted) of the new one; everything after moved
 /// by inserted - removed.
-struct IniChange {
+struct TIniChange {
   size_t offset = 0;
   size_t removed = 0;
   size_t inserted = 0;
-  friend bool operator==(const IniChange&, const IniChange&) = default;
+  friend bool operator==(const TIniChange&, const TIniChange&) = default;
 };
 
-class IniDocument {
+class TIniDocument {
  public:
-  IniDocument() = default;
-  explicit IniDocument(std::string text);
+  TIniDocument() = default;
+  explicit TIniDocument(std::string text);
 
   /// The whole text, as edited so far.
   const std::string& Text() const { return text_; }
@@ -61,13 +61,13 @@ class IniDocument {
   /// The value is written as given; lines are ended with CR LF, and one is
   /// added first where the text lacks a final line end. nullopt when the text
   /// stays the same.
-  std::optional<IniChange> Write(std::string_view section, std::string_view key,
+  std::optional<TIniChange> Write(std::string_view section, std::string_view key,
                                  std::string_view value);
   /// Removes the line of key in section; nullopt when there is none.
-  std::optional<IniChange> DeleteKey(std::string_view section, std::string_view key);
+  std::optional<TIniChange> DeleteKey(std::string_view section, std::string_view key);
   /// Removes section, from its header to the next section's header, with every
   /// line in it (comments included); nullopt when there is none.
-  std::optional<IniChange> DeleteSection(std::string_view section);
+  std::optional<TIniChange> DeleteSection(std::string_view section);
 
  private:
   /// One section header and what follows it up to the next header. Offsets
@@ -85,7 +85,7 @@ class IniDocument {
   /// Indexes the whole text afresh.
   void Reindex();
   /// Adds bytes at the end of the text and indexes them.
-  IniChange Append(std::string_view bytes);
+  TIniChange Append(std::string_view bytes);
   /// The section reads and writes of this name use; nullptr when there is none.
   std::optional<size_t> SearchedIndex(std::string_view name) const;
   Section* Searched(std::string_view name);

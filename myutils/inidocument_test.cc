@@ -72,7 +72,7 @@ TEST(IniDocumentRead, FindsValuesByTheProfileRules) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    IniDocument doc(c.text);
+    TIniDocument doc(c.text);
     std::optional<std::string_view> found = doc.Find(c.section, c.key);
     EXPECT_EQ(found ? std::optional<std::string>(*found) : nullopt, c.value);
   }
@@ -85,7 +85,7 @@ struct Op {
   const char* value;
 };
 
-std::optional<IniChange> Apply(IniDocument& doc, const Op& op) {
+std::optional<TIniChange> Apply(TIniDocument& doc, const Op& op) {
   if (!op.key) return doc.DeleteSection(op.section);
   if (!op.value) return doc.DeleteKey(op.section, op.key);
   return doc.Write(op.section, op.key, op.value);
@@ -160,14 +160,14 @@ TEST(IniDocumentWrite, LaysOutTheTextByTheProfileRules) {
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.what);
-    IniDocument doc(c.before);
+    TIniDocument doc(c.before);
     for (const Op& op : c.ops) Apply(doc, op);
     EXPECT_EQ(doc.Text(), c.after);
   }
 }
 
 TEST(IniDocumentWrite, ValuesWrittenReadBack) {
-  IniDocument doc;
+  TIniDocument doc;
   doc.Write("s", "quoted", "\"q\"");
   doc.Write("s", "padded", "  p  ");
   doc.Write("s", "semicolon", ";v");
@@ -181,23 +181,23 @@ TEST(IniDocumentWrite, ReportsTheBytesItChanged) {
     const char* what;
     const char* before;
     Op op;
-    std::optional<IniChange> change;
+    std::optional<TIniChange> change;
   };
   const Case cases[] = {
-      {"a key appended", "[s]\r\na=1\r\n", {"s", "b", "2"}, IniChange{10, 0, 5}},
-      {"a key appended after a missing line end", "[s]\r\na=1", {"s", "b", "2"}, IniChange{8, 0, 7}},
-      {"a section appended", "[s]\r\n", {"t", "k", "v"}, IniChange{5, 0, 10}},
-      {"a value of the same length", "[s]\r\na=1\r\n", {"s", "a", "9"}, IniChange{7, 1, 1}},
-      {"a longer value", "[s]\r\na=1\r\n", {"s", "a", "99"}, IniChange{7, 1, 2}},
-      {"a key inserted before a section", "[s]\r\na=1\r\n[t]\r\n", {"s", "b", "2"}, IniChange{10, 0, 5}},
+      {"a key appended", "[s]\r\na=1\r\n", {"s", "b", "2"}, TIniChange{10, 0, 5}},
+      {"a key appended after a missing line end", "[s]\r\na=1", {"s", "b", "2"}, TIniChange{8, 0, 7}},
+      {"a section appended", "[s]\r\n", {"t", "k", "v"}, TIniChange{5, 0, 10}},
+      {"a value of the same length", "[s]\r\na=1\r\n", {"s", "a", "9"}, TIniChange{7, 1, 1}},
+      {"a longer value", "[s]\r\na=1\r\n", {"s", "a", "99"}, TIniChange{7, 1, 2}},
+      {"a key inserted before a section", "[s]\r\na=1\r\n[t]\r\n", {"s", "b", "2"}, TIniChange{10, 0, 5}},
       {"the same value again", "[s]\r\na=1\r\n", {"s", "a", "1"}, nullopt},
-      {"a key deleted", "[s]\r\na=1\r\nb=2\r\n", {"s", "a", nullptr}, IniChange{5, 5, 0}},
-      {"a section deleted", "[s]\r\na=1\r\n[t]\r\n", {"s", nullptr, nullptr}, IniChange{0, 10, 0}},
+      {"a key deleted", "[s]\r\na=1\r\nb=2\r\n", {"s", "a", nullptr}, TIniChange{5, 5, 0}},
+      {"a section deleted", "[s]\r\na=1\r\n[t]\r\n", {"s", nullptr, nullptr}, TIniChange{0, 10, 0}},
       {"a missing key deleted", "[s]\r\na=1\r\n", {"s", "b", nullptr}, nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    IniDocument doc(c.before);
+    TIniDocument doc(c.before);
     EXPECT_EQ(Apply(doc, c.op), c.change);
   }
 }
@@ -216,17 +216,17 @@ TEST(IniDocumentIndex, StaysWhatAFreshParseBuilds) {
   auto pick = [&random](const auto& list) {
     return list[std::uniform_int_distribution<size_t>(0, list.size() - 1)(random)];
   };
-  IniDocument doc("pre=1\r\n[t]\r\nb=2\r\n\r\n;c\r\n[s]\r\na=1\r\n");
+  TIniDocument doc("pre=1\r\n[t]\r\nb=2\r\n\r\n;c\r\n[s]\r\na=1\r\n");
   for (int step = 0; step < 1000; ++step) {
     const bool delete_section = std::uniform_int_distribution<int>(0, 19)(random) == 0;
     Op op{pick(sections), delete_section ? nullptr : pick(keys), pick(values)};
     SCOPED_TRACE("step " + std::to_string(step) + " on\n" + doc.Text());
 
-    IniDocument fresh(doc.Text());
+    TIniDocument fresh(doc.Text());
     ASSERT_EQ(Apply(doc, op), Apply(fresh, op));
     ASSERT_EQ(doc.Text(), fresh.Text());
 
-    IniDocument parsed(doc.Text());
+    TIniDocument parsed(doc.Text());
     for (const char* section : sections)
       for (const char* key : keys) ASSERT_EQ(doc.Find(section, key), parsed.Find(section, key));
   }

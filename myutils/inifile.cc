@@ -25,7 +25,7 @@ struct KeptFile {
   std::string path;
   std::optional<FileStamp> stamp;  // the state of the file the text is; nullopt: unknown
   bool utf16 = false;
-  IniDocument doc;
+  TIniDocument doc;
 };
 
 /// Most recently used first.
@@ -47,7 +47,7 @@ KeptFile& Entry(std::string_view path) {
     std::rotate(kept.begin(), found, found + 1);
   } else {
     if (kept.size() == kKeptFiles) kept.pop_back();
-    kept.insert(kept.begin(), KeptFile{std::string(path), std::nullopt, false, IniDocument()});
+    kept.insert(kept.begin(), KeptFile{std::string(path), std::nullopt, false, TIniDocument()});
   }
   return kept.front();
 }
@@ -105,7 +105,7 @@ KeptFile* Load(std::string_view path, const std::optional<FileStamp>& stamp) {
   if (kept.stamp == stamp) return &kept;
 
   platform::FileSystem& fs = *platform::Current().fs;
-  std::unique_ptr<platform::File> file = fs.Open(path, platform::OpenMode::ReadShared);
+  std::unique_ptr<platform::File> file = fs.Open(path, platform::OpenMode::kReadShared);
   std::optional<std::string> bytes = file ? ReadAll(*file) : std::nullopt;
   file.reset();
   if (!bytes) {
@@ -113,7 +113,7 @@ KeptFile* Load(std::string_view path, const std::optional<FileStamp>& stamp) {
     return nullptr;
   }
   kept.utf16 = StartsWithUtf16Bom(*bytes);
-  kept.doc = IniDocument(Decode(std::move(*bytes), kept.utf16));
+  kept.doc = TIniDocument(Decode(std::move(*bytes), kept.utf16));
   // Taken before the read, the stamp differs from the file's as soon as the
   // file changes during or after the read.
   kept.stamp = stamp;
@@ -122,9 +122,9 @@ KeptFile* Load(std::string_view path, const std::optional<FileStamp>& stamp) {
 
 /// Puts an edit of the kept text into the file, which held the text as it
 /// was before the edit.
-bool Save(std::string_view path, const KeptFile& kept, const IniChange& change) {
+bool Save(std::string_view path, const KeptFile& kept, const TIniChange& change) {
   std::unique_ptr<platform::File> file =
-      platform::Current().fs->Open(path, platform::OpenMode::ReadWriteAlways);
+      platform::Current().fs->Open(path, platform::OpenMode::kReadWriteAlways);
   if (!file) return false;
   const std::string& text = kept.doc.Text();
   if (kept.utf16) {
@@ -148,7 +148,7 @@ KeptFile* LoadForWrite(std::string_view path) {
   const std::optional<FileStamp> stamp = platform::Current().fs->Stamp(path);
   if (stamp) return Load(path, stamp);
   KeptFile* kept = &Entry(path);
-  *kept = KeptFile{std::string(path), std::nullopt, false, IniDocument()};
+  *kept = KeptFile{std::string(path), std::nullopt, false, TIniDocument()};
   return kept;
 }
 
@@ -156,7 +156,7 @@ KeptFile* LoadForWrite(std::string_view path) {
 /// the file is closed, so that this state of the file is the one the next
 /// call compares with. After a failure the file holds all, part or none of
 /// the change: it is read afresh next time.
-bool SaveKept(std::string_view path, KeptFile& kept, const IniChange& change) {
+bool SaveKept(std::string_view path, KeptFile& kept, const TIniChange& change) {
   if (!Save(path, kept, change)) {
     Forget(path);
     return false;
@@ -223,7 +223,7 @@ bool IniWriteString(std::string_view file, std::string_view section,
   KeptFile* kept = LoadForWrite(file);
   if (!kept) return false;
 
-  const std::optional<IniChange> change = !key     ? kept->doc.DeleteSection(section)
+  const std::optional<TIniChange> change = !key     ? kept->doc.DeleteSection(section)
                                           : !value ? kept->doc.DeleteKey(section, *key)
                                                    : kept->doc.Write(section, *key, *value);
   return !change || SaveKept(file, *kept, *change);
@@ -241,12 +241,12 @@ bool IniWriteStrings(std::string_view file, std::string_view section,
   const size_t old_size = kept->doc.Text().size();
   std::optional<size_t> first;
   for (const auto& [key, value] : pairs) {
-    if (const std::optional<IniChange> change = kept->doc.Write(section, key, value))
+    if (const std::optional<TIniChange> change = kept->doc.Write(section, key, value))
       first = first ? std::min(*first, change->offset) : change->offset;
   }
   if (!first) return true;
   return SaveKept(file, *kept,
-                  IniChange{*first, old_size - *first, kept->doc.Text().size() - *first});
+                  TIniChange{*first, old_size - *first, kept->doc.Text().size() - *first});
 }
 
 bool IniWriteKeyLines(std::string_view file, std::string_view section, std::string_view lines) {
@@ -277,12 +277,12 @@ bool IniWriteKeyLines(std::string_view file, std::string_view section, std::stri
     return IniWriteStrings(file, section, pairs);
   }
 
-  const std::optional<IniChange> change =
+  const std::optional<TIniChange> change =
       kept->doc.Write(section, first.substr(0, equals), first.substr(equals + 1));
   if (!change) return true;
   // Every later key is new and goes after the last one: the lines themselves.
   std::unique_ptr<platform::File> out =
-      platform::Current().fs->Open(file, platform::OpenMode::ReadWriteAlways);
+      platform::Current().fs->Open(file, platform::OpenMode::kReadWriteAlways);
   const std::string& text = kept->doc.Text();
   const bool written = out && out->Seek(static_cast<int64_t>(change->offset), 0) &&
                        out->Write(text.data() + change->offset, text.size() - change->offset) &&

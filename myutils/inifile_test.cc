@@ -230,8 +230,8 @@ TEST_F(IniFileTest, AFailedWriteLeavesNoWrongText) {
     Status status;
   };
   const Case cases[] = {
-      {"the write fails", Op::Write, Status::DiskFull},
-      {"the file cannot be opened", Op::Open, Status::AccessDenied},
+      {"the write fails", Op::kWrite, Status::kDiskFull},
+      {"the file cannot be opened", Op::kOpen, Status::kAccessDenied},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

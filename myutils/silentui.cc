@@ -24,7 +24,7 @@ void TSilentUserInterface::Note(std::string_view line) {
     platform::Current().system->WriteStandardError(std::string(line).append("\n"));
   if (log_path_.empty()) return;
   std::unique_ptr<platform::File> log =
-      platform::Current().fs->Open(log_path_, platform::OpenMode::ReadWriteAlways);
+      platform::Current().fs->Open(log_path_, platform::OpenMode::kReadWriteAlways);
   if (!log || !log->Seek(0, 2)) return;
   const std::string bytes = std::string(line).append("\r\n");
   log->Write(bytes.data(), bytes.size());

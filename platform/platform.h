@@ -21,12 +21,12 @@ namespace platform {
 
 /// Outcome of a file-system operation, reduced to what callers distinguish.
 enum class Status {
-  Ok,
-  NotFound,       // the file, folder or a parent is missing
-  AccessDenied,   // access denied: a read-only file or folder, a folder given to a file op
-  AlreadyExists,  // a file or folder of that name is already there
-  DiskFull,
-  Failed,         // anything else: a folder not empty, a file in use, ...
+  kOk,
+  kNotFound,       // the file, folder or a parent is missing
+  kAccessDenied,   // access denied: a read-only file or folder, a folder given to a file op
+  kAlreadyExists,  // a file or folder of that name is already there
+  kDiskFull,
+  kFailed,         // anything else: a folder not empty, a file in use, ...
 };
 
 /// File attribute bits, with the Win32 values.
@@ -61,18 +61,18 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-/// How a file is opened. The names say what the Win32 CreateFileA call is.
+/// How a file is opened. The names say what the Win32 CreateFileW call is.
 enum class OpenMode {
   /// GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING.
-  ReadShared,
+  kReadShared,
   /// GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
   /// CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL: created, or truncated if it exists.
-  CreateAlways,
+  kCreateAlways,
   /// GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
   /// OPEN_ALWAYS: opened, or created empty if missing. Not truncated.
-  ReadWriteAlways,
+  kReadWriteAlways,
   /// GENERIC_READ | GENERIC_WRITE, no sharing, OPEN_EXISTING.
-  ReadWriteExclusive,
+  kReadWriteExclusive,
 };
 
 /// An open file. Closed by its destructor.

@@ -10,7 +10,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i, Utf8Check c
   }
   // The continuation bytes the lead byte announces; 0: it is no lead byte.
   size_t extra = 0;
-  if (check == Utf8Check::Strict)
+  if (check == Utf8Check::kStrict)
     extra = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
   else
     extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
@@ -21,7 +21,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i, Utf8Check c
     if ((t & 0xC0) != 0x80) return std::nullopt;
     c = (c << 6) | (t & 0x3F);
   }
-  if (check == Utf8Check::Strict) {
+  if (check == Utf8Check::kStrict) {
     static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
     if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
   }

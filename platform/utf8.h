@@ -14,12 +14,12 @@ enum class Utf8Check {
   /// Well-formed UTF-8 only: overlong forms, surrogates, values past
   /// U+10FFFF and the lead bytes that can only start them (0xC0, 0xC1,
   /// 0xF5 to 0xFF) are not characters. For names that become paths.
-  Strict,
+  kStrict,
   /// Only the framing counts: a lead byte followed by the continuation bytes
   /// it announces is one character, whatever value they spell (overlong
   /// forms and surrogates give theirs); a value past U+10FFFF is U+FFFD.
   /// For texts that are shown or compared, never named by.
-  Framing,
+  kFraming,
 };
 
 /// Decodes one character at text[i] (i < text.size()) and moves i past it.

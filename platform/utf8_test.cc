@@ -35,8 +35,8 @@ TEST(Utf8Test, EachSequenceUnderBothChecks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (Utf8Check check : {Utf8Check::Strict, Utf8Check::Framing}) {
-      const std::optional<char32_t> expected = check == Utf8Check::Strict ? c.strict : c.framing;
+    for (Utf8Check check : {Utf8Check::kStrict, Utf8Check::kFraming}) {
+      const std::optional<char32_t> expected = check == Utf8Check::kStrict ? c.strict : c.framing;
       // After a prefix, so that the position is honoured too.
       const std::string text = "x" + c.bytes;
       size_t i = 1;
@@ -52,7 +52,7 @@ TEST(Utf8Test, EncodingAndDecodingAgree) {
     std::string bytes;
     AppendUtf8(bytes, c);
     size_t i = 0;
-    EXPECT_EQ(DecodeUtf8(bytes, i, Utf8Check::Strict), c) << static_cast<uint32_t>(c);
+    EXPECT_EQ(DecodeUtf8(bytes, i, Utf8Check::kStrict), c) << static_cast<uint32_t>(c);
     EXPECT_EQ(i, bytes.size());
   }
 }

@@ -32,12 +32,12 @@ bool LoadEntries(const std::vector<PlannedEntry>& plan, std::vector<ZipEntry>& e
     if (plan[i].source.empty()) continue;
     platform::FileTime written;
     if (!ReadWholeFile(plan[i].source, e.data, &written)) {
-      findings.push_back({Severity::Error, SjisToUtf8(plan[i].source), "cannot read this file"});
+      findings.push_back({Severity::kError, SjisToUtf8(plan[i].source), "cannot read this file"});
       return false;
     }
     std::optional<DosDateTime> time = DosTimeOf(written);
     if (!time) {
-      findings.push_back({Severity::Warning, SjisToUtf8(plan[i].source),
+      findings.push_back({Severity::kWarning, SjisToUtf8(plan[i].source),
                           "its time lies outside what a ZIP can store; stored as 1980-01-01"});
       time = kEarliestDosTime;
     }
@@ -57,7 +57,7 @@ bool LoadEntries(const std::vector<PlannedEntry>& plan, std::vector<ZipEntry>& e
 
 bool WriteWholeFile(std::string_view path, const std::string& bytes) {
   std::unique_ptr<platform::File> file =
-      platform::Current().fs->Open(path, platform::OpenMode::CreateAlways);
+      platform::Current().fs->Open(path, platform::OpenMode::kCreateAlways);
   return file && file->Write(bytes.data(), bytes.size());
 }
 
@@ -66,7 +66,7 @@ bool WriteWholeFile(std::string_view path, const std::string& bytes) {
 bool BuildPackage(const BuildRequest& request, Findings& findings) {
   std::string package;
   if (!ReadWholeFile(request.stub, package)) {
-    findings.push_back({Severity::Error, SjisToUtf8(request.stub), "cannot read the stub"});
+    findings.push_back({Severity::kError, SjisToUtf8(request.stub), "cannot read the stub"});
     return false;
   }
   SetupValues setup;
@@ -82,13 +82,13 @@ bool BuildPackage(const BuildRequest& request, Findings& findings) {
   std::vector<ZipEntry> entries;
   if (!LoadEntries(plan, entries, findings)) return false;
   if (!FitsClassicZip(entries, package.size())) {
-    findings.push_back({Severity::Error, "package",
+    findings.push_back({Severity::kError, "package",
                         "too large for a ZIP without extensions (65,535 entries, 4 GiB)"});
     return false;
   }
   AppendZip(package, entries);
   if (!WriteWholeFile(request.output, package)) {
-    findings.push_back({Severity::Error, SjisToUtf8(request.output), "cannot write the package"});
+    findings.push_back({Severity::kError, SjisToUtf8(request.output), "cannot write the package"});
     return false;
   }
   return true;

@@ -132,7 +132,7 @@ TEST(Build, RefusesNamesTheInstallerOrWindowsWouldNotTake) {
     ASSERT_TRUE(HasError(findings));
     bool named = false;
     for (const Finding& f : findings)
-      named |= f.severity == Severity::Error && f.text.find(c.message) != std::string::npos;
+      named |= f.severity == Severity::kError && f.text.find(c.message) != std::string::npos;
     EXPECT_TRUE(named) << FormatFinding(findings[0]);
   }
 }
@@ -155,7 +155,7 @@ TEST(Build, StoresEveryListedItemUnderItsOwnNameAndWarnsAboutMismatches) {
   EXPECT_EQ(FormatFinding(findings[0]),
             "warning: [preextractlist] item2: no --pre file is named \"missing.txt\"; it is left "
             "out, and the installer will stop at start-up");
-  EXPECT_EQ(findings[1].severity, Severity::Warning);
+  EXPECT_EQ(findings[1].severity, Severity::kWarning);
   EXPECT_NE(findings[1].subject.find("readme.txt"), std::string::npos);
   EXPECT_NE(findings[1].text.find("not on [preextractlist]"), std::string::npos);
 }

@@ -95,7 +95,7 @@ int Report(const Findings& findings, std::string& stream, bool summary) {
   size_t errors = 0, warnings = 0;
   for (const Finding& f : findings) {
     stream += FormatFinding(f) + "\n";
-    (f.severity == Severity::Error ? errors : warnings) += 1;
+    (f.severity == Severity::kError ? errors : warnings) += 1;
   }
   if (summary)
     stream += std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +

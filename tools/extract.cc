@@ -19,7 +19,7 @@ bool ExtractPackage(std::string_view package, std::string_view folder, Findings&
   const long count = static_cast<long>(view.entries.size()) - 1 -
                      static_cast<long>(setup.items.size());
   if (count <= 0) {
-    findings.push_back({Severity::Error, "package", "holds nothing to install"});
+    findings.push_back({Severity::kError, "package", "holds nothing to install"});
     return false;
   }
 

@@ -25,7 +25,7 @@ TEST(Extract, InstallsTheCharacterFilesOnlyWithTheirTimes) {
   EXPECT_FALSE(std::filesystem::exists(target.Native("install/$preextractdir$")));
 
   std::unique_ptr<platform::File> file = platform::Current().fs->Open(
-      target.Path("install/AB/CD-01/surface0.txt"), platform::OpenMode::ReadShared);
+      target.Path("install/AB/CD-01/surface0.txt"), platform::OpenMode::kReadShared);
   ASSERT_TRUE(file);
   platform::FileTime written;
   ASSERT_TRUE(file->GetTimes(nullptr, nullptr, &written));

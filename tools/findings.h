@@ -8,7 +8,7 @@
 
 namespace orvpack {
 
-enum class Severity { Error, Warning };
+enum class Severity { kError, kWarning };
 
 struct Finding {
   Severity severity;

@@ -88,18 +88,18 @@ bool GeneratePackage(const GenerateRequest& request, Findings& findings) {
 
   std::string package;
   if (!request.stub.empty() && !ReadWholeFile(request.stub, package)) {
-    findings.push_back({Severity::Error, SjisToUtf8(request.stub), "cannot read the stub"});
+    findings.push_back({Severity::kError, SjisToUtf8(request.stub), "cannot read the stub"});
     return false;
   }
   if (!FitsClassicZip(entries, package.size())) {
-    findings.push_back({Severity::Error, "package", "too many or too large files for a ZIP"});
+    findings.push_back({Severity::kError, "package", "too many or too large files for a ZIP"});
     return false;
   }
   AppendZip(package, entries);
   std::unique_ptr<platform::File> out =
-      platform::Current().fs->Open(request.output, platform::OpenMode::CreateAlways);
+      platform::Current().fs->Open(request.output, platform::OpenMode::kCreateAlways);
   if (!out || !out->Write(package.data(), package.size())) {
-    findings.push_back({Severity::Error, SjisToUtf8(request.output), "cannot write the package"});
+    findings.push_back({Severity::kError, SjisToUtf8(request.output), "cannot write the package"});
     return false;
   }
   return true;

@@ -38,11 +38,11 @@ bool LoadPackage(std::string_view path, PackageView& package, SetupValues& setup
   int at = package.Locate(kSetupEntryName);
   std::string bytes;
   if (at < 0) {
-    findings.push_back({Severity::Error, "setup file",
+    findings.push_back({Severity::kError, "setup file",
                         "the package has no $preextractdir$/_$$$setting$$$_.ini; the installer "
                         "cannot start"});
   } else if (!ReadPackageEntry(path, package.entries[at], bytes)) {
-    findings.push_back({Severity::Error, "setup file", "cannot be read from the package"});
+    findings.push_back({Severity::kError, "setup file", "cannot be read from the package"});
     return false;
   }
   setup = ParseSetupValues(std::move(bytes));

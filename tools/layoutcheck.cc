@@ -66,44 +66,44 @@ bool HasTrailingDotOrBlank(std::string_view name) {
 void CheckEntryName(std::string_view name, Findings& f) {
   std::string subject = Quoted(name);
   if (name.empty()) {
-    f.push_back({Severity::Error, "entry " + subject, "has an empty name"});
+    f.push_back({Severity::kError, "entry " + subject, "has an empty name"});
     return;
   }
   if (!czarchive::IsSafeEntryName(name)) {
-    f.push_back({Severity::Error, "entry " + subject,
+    f.push_back({Severity::kError, "entry " + subject,
                  "the installer refuses this name (it could lead outside the install folder, "
                  "or is not valid Shift-JIS) and with it the whole package"});
     return;
   }
   if (czarchive::IsReservedName(name)) {
-    f.push_back({Severity::Error, "entry " + subject,
+    f.push_back({Severity::kError, "entry " + subject,
                  "is a copy the installer set aside while replacing a file (a name with "
                  "\"$orvela-\" is the installer's own), not a character's file; the installer "
                  "refuses the whole package"});
     return;
   }
   if (HasForbiddenCharacter(name))
-    f.push_back({Severity::Error, "entry " + subject,
+    f.push_back({Severity::kError, "entry " + subject,
                  "holds a character that Windows file names cannot hold (< > \" | ? * or a "
                  "control character)"});
   else if (HasTrailingDotOrBlank(name))
-    f.push_back({Severity::Warning, "entry " + subject,
+    f.push_back({Severity::kWarning, "entry " + subject,
                  "a name ending with a dot or a blank loses it on Windows"});
   if (name.size() > kLongestName)
-    f.push_back({Severity::Error, "entry " + subject,
+    f.push_back({Severity::kError, "entry " + subject,
                  "is " + std::to_string(name.size()) +
                      " bytes long; the installer cuts names after 261 bytes"});
 }
 
 void CheckPackageEntryName(const PackageEntry& e, Findings& f) {
   if (e.utf8_name && !e.name_converts) {
-    f.push_back({Severity::Error, "entry " + Quoted(e.name),
+    f.push_back({Severity::kError, "entry " + Quoted(e.name),
                  "the name is stored as UTF-8 (flag bit 11) and has no Shift-JIS form; the "
                  "installer refuses the whole package"});
     return;
   }
   if (e.utf8_name)
-    f.push_back({Severity::Warning, "entry " + Quoted(e.name),
+    f.push_back({Severity::kWarning, "entry " + Quoted(e.name),
                  "the name is stored as UTF-8 (flag bit 11); the installer converts it to "
                  "Shift-JIS"});
   CheckEntryName(e.name, f);
@@ -117,16 +117,16 @@ void CheckLayout(const PackageView& package, const SetupValues& setup, Findings&
     const PackageEntry& e = entries[i];
     CheckPackageEntryName(e, f);
     if (e.flags & 1)
-      f.push_back({Severity::Error, "entry " + Quoted(e.name),
+      f.push_back({Severity::kError, "entry " + Quoted(e.name),
                    "is encrypted; the installer refuses the whole package"});
     else if (e.method != 0 && e.method != 8)
-      f.push_back({Severity::Error, "entry " + Quoted(e.name),
+      f.push_back({Severity::kError, "entry " + Quoted(e.name),
                    "uses compression method " + std::to_string(e.method) +
                        "; the installer reads only stored (0) and deflated (8) entries and "
                        "refuses the whole package"});
     int first = package.Locate(e.name);
     if (first >= 0 && first < i)
-      f.push_back({Severity::Warning, "entry " + Quoted(e.name),
+      f.push_back({Severity::kWarning, "entry " + Quoted(e.name),
                    "appears again as entry " + std::to_string(i + 1) +
                        " (letter case aside); the later copy replaces the earlier one"});
   }
@@ -137,7 +137,7 @@ void CheckLayout(const PackageView& package, const SetupValues& setup, Findings&
   const int pre_count = 1 + static_cast<int>(setup.items.size());
   const int installed = count - pre_count;
   if (installed <= 0)
-    f.push_back({Severity::Error, "package",
+    f.push_back({Severity::kError, "package",
                  "holds " + std::to_string(count) + " entries but the setup file pre-extracts " +
                      std::to_string(pre_count) + "; nothing is left to install and the install "
                      "fails"});
@@ -146,13 +146,13 @@ void CheckLayout(const PackageView& package, const SetupValues& setup, Findings&
   auto place = [&](const std::string& subject, std::string_view name) {
     int at = package.Locate(name);
     if (at < 0) {
-      f.push_back({Severity::Error, subject,
+      f.push_back({Severity::kError, subject,
                    Quoted(name) + " is not in the package; the installer stops at start-up"});
       return;
     }
     claimed[at] = true;
     if (at < installed)
-      f.push_back({Severity::Error, subject,
+      f.push_back({Severity::kError, subject,
                    Quoted(name) + " is entry " + std::to_string(at + 1) + " of " +
                        std::to_string(count) + ", not among the last " +
                        std::to_string(pre_count) + "; the extraction run installs it as a "
@@ -164,13 +164,13 @@ void CheckLayout(const PackageView& package, const SetupValues& setup, Findings&
 
   for (int i = std::max(installed, 0); i < count; ++i)
     if (!claimed[i])
-      f.push_back({Severity::Error, "entry " + Quoted(entries[i].name),
+      f.push_back({Severity::kError, "entry " + Quoted(entries[i].name),
                    "is among the last " + std::to_string(pre_count) +
                        " entries, which the extraction run leaves alone, but is neither the "
                        "setup file nor a [preextractlist] item: it is never installed"});
   for (int i = 0; i < std::max(installed, 0); ++i)
     if (!claimed[i] && StartsWithFolded(entries[i].name, kPreExtractFolder))
-      f.push_back({Severity::Warning, "entry " + Quoted(entries[i].name),
+      f.push_back({Severity::kWarning, "entry " + Quoted(entries[i].name),
                    "is not on [preextractlist]; it is installed into the install folder under "
                    "$preextractdir$"});
 
@@ -182,7 +182,7 @@ void CheckLayout(const PackageView& package, const SetupValues& setup, Findings&
   std::string record = v + "/" + t + "/" + v + "-" + t + ".orv";
   int at = package.Locate(record);
   if (at < 0 || at >= installed)
-    f.push_back({Severity::Error, "entry " + Quoted(record),
+    f.push_back({Severity::kError, "entry " + Quoted(record),
                  "is missing from the character's files; the uninstaller lists only characters "
                  "whose .orv file sits beside their record"});
 }

@@ -45,7 +45,7 @@ bool ReadPackage(std::string_view path, PackageView& view, Findings& findings) {
   std::string core_path(path);
   ZipCloser zip{czarchive::OpenZip(core_path.c_str())};
   if (!zip.zip) {
-    findings.push_back({Severity::Error, SjisToUtf8(path),
+    findings.push_back({Severity::kError, SjisToUtf8(path),
                         "cannot be opened as a package (no readable ZIP at its end)"});
     return false;
   }
@@ -78,7 +78,7 @@ bool ReadPackage(std::string_view path, PackageView& view, Findings& findings) {
     step = unzGoToNextFile(zip.zip);
   }
   if (step != UNZ_END_OF_LIST_OF_FILE) {
-    findings.push_back({Severity::Error, SjisToUtf8(path),
+    findings.push_back({Severity::kError, SjisToUtf8(path),
                         "the package's directory is damaged after entry " +
                             std::to_string(view.entries.size())});
     return false;

@@ -22,7 +22,7 @@ std::vector<PlannedEntry> PlanPackage(const std::vector<SourceFile>& files,
     for (size_t p = 0; p < pre_paths.size(); ++p) {
       if (!SameEntryName(BareName(pre_paths[p]), BareName(item))) continue;
       if (given >= 0) {
-        findings.push_back({Severity::Error, "--pre " + SjisToUtf8(BareName(pre_paths[p])),
+        findings.push_back({Severity::kError, "--pre " + SjisToUtf8(BareName(pre_paths[p])),
                             "has the same file name as another --pre file; item" +
                                 std::to_string(i) + " could be either"});
         continue;
@@ -30,7 +30,7 @@ std::vector<PlannedEntry> PlanPackage(const std::vector<SourceFile>& files,
       given = static_cast<int>(p);
     }
     if (given < 0) {
-      findings.push_back({Severity::Warning, "[preextractlist] item" + std::to_string(i),
+      findings.push_back({Severity::kWarning, "[preextractlist] item" + std::to_string(i),
                           "no --pre file is named \"" + SjisToUtf8(BareName(item)) +
                               "\"; it is left out, and the installer will stop at start-up"});
       continue;
@@ -40,7 +40,7 @@ std::vector<PlannedEntry> PlanPackage(const std::vector<SourceFile>& files,
   }
   for (size_t p = 0; p < pre_paths.size(); ++p)
     if (!used[p])
-      findings.push_back({Severity::Warning, "--pre " + SjisToUtf8(BareName(pre_paths[p])),
+      findings.push_back({Severity::kWarning, "--pre " + SjisToUtf8(BareName(pre_paths[p])),
                           "is not on [preextractlist]; it is left out (the installer would "
                           "never extract it)"});
   return plan;

@@ -47,10 +47,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 void Error(Findings& f, std::string subject, std::string text) {
-  f.push_back({Severity::Error, std::move(subject), std::move(text)});
+  f.push_back({Severity::kError, std::move(subject), std::move(text)});
 }
 void Warn(Findings& f, std::string subject, std::string text) {
-  f.push_back({Severity::Warning, std::move(subject), std::move(text)});
+  f.push_back({Severity::kWarning, std::move(subject), std::move(text)});
 }
 
 void CheckEncoding(const std::string& bytes, Findings& f) {

@@ -62,7 +62,7 @@ std::vector<std::string> ItemKeyNames(std::string_view text) {
 
 SetupValues ParseSetupValues(std::string bytes) {
   SetupValues v;
-  IniDocument ini(bytes);
+  TIniDocument ini(bytes);
   v.bytes = std::move(bytes);
   auto get = [&](std::string_view section, std::string_view key) -> std::optional<std::string> {
     std::optional<std::string_view> found = ini.Find(section, key);
@@ -105,7 +105,7 @@ SetupValues ParseSetupValues(std::string bytes) {
 bool LoadSetupValues(std::string_view path, SetupValues& values, Findings& findings) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) {
-    findings.push_back({Severity::Error, SjisToUtf8(path), "cannot read the setup file"});
+    findings.push_back({Severity::kError, SjisToUtf8(path), "cannot read the setup file"});
     return false;
   }
   values = ParseSetupValues(std::move(bytes));

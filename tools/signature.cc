@@ -35,14 +35,14 @@ bool ReadAt(platform::File& file, uint64_t at, unsigned char* out, size_t n) {
 /// The security directory's file offset and size; {0, 0} when the file is no
 /// PE program or has none.
 std::pair<uint64_t, uint64_t> SecurityDirectory(platform::File& file) {
-  const std::optional<czarchive::PeHeaders> headers =
+  const std::optional<czarchive::TPeHeaders> headers =
       czarchive::ReadPeHeaders([&file](uint64_t at, size_t n, std::string& out) {
         out.assign(n, '\0');
         return ReadAt(file, at, reinterpret_cast<unsigned char*>(out.data()), n);
       });
   if (!headers || headers->directories.size() <= kSecurityDirectory) return {0, 0};
   // The security directory alone holds a file offset, not an address.
-  const czarchive::PeDataDirectory& security = headers->directories[kSecurityDirectory];
+  const czarchive::TPeDataDirectory& security = headers->directories[kSecurityDirectory];
   return {security.address, security.size};
 }
 
@@ -50,7 +50,7 @@ std::pair<uint64_t, uint64_t> SecurityDirectory(platform::File& file) {
 
 std::optional<PackageTail> ReadPackageTail(std::string_view path) {
   std::unique_ptr<platform::File> file =
-      platform::Current().fs->Open(path, platform::OpenMode::ReadShared);
+      platform::Current().fs->Open(path, platform::OpenMode::kReadShared);
   if (!file) return std::nullopt;
   PackageTail tail;
   const int64_t size = file->Size();
@@ -116,16 +116,16 @@ std::string DescribeSignature(const PackageTail& tail) {
 
 void CheckPackageTail(const PackageTail& tail, Findings& findings) {
   if (tail.broken_signature)
-    findings.push_back({Severity::Warning, "signature",
+    findings.push_back({Severity::kWarning, "signature",
                         "the stub's security directory names no Authenticode certificate table "
                         "at the end of the file"});
   if (tail.stray_bytes != 0)
-    findings.push_back({Severity::Warning, "package",
+    findings.push_back({Severity::kWarning, "package",
                         std::to_string(tail.stray_bytes) +
                             " bytes that are not a signature follow the archive; sign the "
                             "package as built, and add nothing after it"});
   if (tail.file_size - tail.end_record > kEndSearchReach)
-    findings.push_back({Severity::Error, "package",
+    findings.push_back({Severity::kError, "package",
                         "the archive's end record lies " +
                             std::to_string(tail.file_size - tail.end_record) +
                             " bytes before the end of the file; the installer looks for it only "

@@ -16,7 +16,7 @@ bool CollectLevel(const std::string& folder, const std::string& prefix,
   bool listed = platform::Current().fs->ListDirectory(
       folder, [&](const platform::DirEntry& e) { children.push_back(e); });
   if (!listed) {
-    findings.push_back({Severity::Error, SjisToUtf8(folder), "cannot read this folder"});
+    findings.push_back({Severity::kError, SjisToUtf8(folder), "cannot read this folder"});
     return false;
   }
   std::sort(children.begin(), children.end(),
@@ -26,7 +26,7 @@ bool CollectLevel(const std::string& folder, const std::string& prefix,
     if (!child.exact_name) {
       // Its stand-in name could be another file's: it is neither read nor
       // entered, and the package cannot be made.
-      findings.push_back({Severity::Error, SjisToUtf8(folder + "\\" + child.name),
+      findings.push_back({Severity::kError, SjisToUtf8(folder + "\\" + child.name),
                           "has a name that Shift-JIS cannot hold exactly (shown with '?')"});
       complete = false;
       continue;
@@ -35,7 +35,7 @@ bool CollectLevel(const std::string& folder, const std::string& prefix,
     // the path and the entry name another file. Dot names, wildcards and
     // colons are left to the entry check, which names them.
     if (LastCharPos('\\', child.name) != 0 || LastCharPos('/', child.name) != 0) {
-      findings.push_back({Severity::Error, SjisToUtf8(folder + "\\" + child.name),
+      findings.push_back({Severity::kError, SjisToUtf8(folder + "\\" + child.name),
                           "has a name no Windows file can have (it holds a separator)"});
       complete = false;
       continue;
@@ -59,7 +59,7 @@ bool CollectSourceFiles(std::string_view folder, std::vector<SourceFile>& files,
 
 bool ReadWholeFile(std::string_view path, std::string& contents, platform::FileTime* last_write) {
   std::unique_ptr<platform::File> file =
-      platform::Current().fs->Open(path, platform::OpenMode::ReadShared);
+      platform::Current().fs->Open(path, platform::OpenMode::kReadShared);
   if (!file) return false;
   if (last_write && !file->GetTimes(nullptr, nullptr, last_write)) return false;
   int64_t size = file->Size();

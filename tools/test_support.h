@@ -114,7 +114,7 @@ class Sources {
     std::optional<std::string> core_rel = Utf8ToSjis(rel);
     ASSERT_TRUE(core_rel);
     std::unique_ptr<platform::File> file =
-        platform::Current().fs->Open(dir.Path(*core_rel), platform::OpenMode::ReadWriteAlways);
+        platform::Current().fs->Open(dir.Path(*core_rel), platform::OpenMode::kReadWriteAlways);
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->SetTimes(nullptr, nullptr, &*utc));
   }

@@ -14,7 +14,7 @@ using platform::AppendUtf8;
 
 /// Texts from the command line and packages: well-formed UTF-8 only.
 std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i) {
-  return platform::DecodeUtf8(text, i, platform::Utf8Check::Strict);
+  return platform::DecodeUtf8(text, i, platform::Utf8Check::kStrict);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void ForEachRecordAt(const std::string& folder, int depth,
 
 }  // namespace
 
-void CharacterList::Add(std::string_view text, std::string record_path) {
+void TCharacterList::Add(std::string_view text, std::string record_path) {
   const int index = view_.AddCharacter(text);
   if (index < 0) return;
   const size_t at = std::min(static_cast<size_t>(index), record_paths_.size());
@@ -43,12 +43,12 @@ void CharacterList::Add(std::string_view text, std::string record_path) {
                        std::move(record_path));
 }
 
-std::string CharacterList::RecordPath(int index) const {
+std::string TCharacterList::RecordPath(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= record_paths_.size()) return std::string();
   return record_paths_[static_cast<size_t>(index)];
 }
 
-void CharacterList::Remove(int index) {
+void TCharacterList::Remove(int index) {
   if (index >= 0 && static_cast<size_t>(index) < record_paths_.size())
     record_paths_.erase(record_paths_.begin() + index);
   view_.RemoveCharacterAt(index);
@@ -59,7 +59,7 @@ void ForEachRecord(const std::string& folder,
   ForEachRecordAt(folder, 0, found);
 }
 
-void ScanForRecords(CharacterList& list, const std::string& folder) {
+void ScanForRecords(TCharacterList& list, const std::string& folder) {
   ForEachRecord(folder, [&list](const std::string& record) { AddCharacterEntry(list, record); });
 }
 
@@ -72,7 +72,7 @@ std::string CharacterItemText(std::string_view app_name, std::string_view vendor
   return text;
 }
 
-int AddCharacterEntry(CharacterList& list, const std::string& record_path) {
+int AddCharacterEntry(TCharacterList& list, const std::string& record_path) {
   SelectProfile(record_path, "options");
   std::string vendor = ProfileReadStr("Vendor", "");
   std::string type = ProfileReadStr("Type", "");

@@ -14,9 +14,9 @@ namespace uninstaller {
 /// The list dialog's characters: the view that shows them and, item for
 /// item in the view's order, the full path of the uninstall record each one
 /// stands for.
-class CharacterList {
+class TCharacterList {
  public:
-  explicit CharacterList(ListDialogView& view) : view_(view) {}
+  explicit TCharacterList(TListDialogView& view) : view_(view) {}
 
   /// Lists a character's text at its sorted place, with its record's path.
   void Add(std::string_view text, std::string record_path);
@@ -32,10 +32,10 @@ class CharacterList {
   /// Drops every record path; the view's items stay (the dialog is going).
   void ForgetRecords() { record_paths_.clear(); }
 
-  ListDialogView& view() { return view_; }
+  TListDialogView& view() { return view_; }
 
  private:
-  ListDialogView& view_;
+  TListDialogView& view_;
   std::vector<std::string> record_paths_;
 };
 
@@ -45,7 +45,7 @@ class CharacterList {
 /// nothing in them is used. Folders that cannot be read, symbolic links and
 /// junctions, and names that are not the system's exactly or not plain
 /// (ListFolder) are passed over.
-void ScanForRecords(CharacterList& list, const std::string& folder);
+void ScanForRecords(TCharacterList& list, const std::string& folder);
 
 /// Calls `found` with the full path of every uninstall record that
 /// ScanForRecords would consider (before the .orv rule), in the same order.
@@ -55,7 +55,7 @@ void ForEachRecord(const std::string& folder,
 /// Lists one record when its character definition file
 /// "<record folder><Vendor>-<Type>.orv" exists. Leaves the profile routines
 /// at [options] of the record. Always 1.
-int AddCharacterEntry(CharacterList& list, const std::string& record_path);
+int AddCharacterEntry(TCharacterList& list, const std::string& record_path);
 
 /// The item text "AppName(Vendor-Type)", cut to 1,023 bytes as a
 /// 1,024-byte formatting buffer cuts it.

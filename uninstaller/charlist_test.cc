@@ -136,10 +136,10 @@ TEST_F(CharacterListTest, SelectionDeletionAndForgottenPaths) {
 
 /// The list in memory, refusing one text as a list box short of memory
 /// refuses an item.
-class RefusingListView : public MemoryListView {
+class RefusingListView : public TMemoryListView {
  public:
   int AddCharacter(std::string_view text) override {
-    return text == refused ? -1 : MemoryListView::AddCharacter(text);
+    return text == refused ? -1 : TMemoryListView::AddCharacter(text);
   }
   std::string refused;
 };
@@ -147,7 +147,7 @@ class RefusingListView : public MemoryListView {
 TEST(CharacterListStateTest, EachPathStaysBesideItsItem) {
   RefusingListView view;
   view.refused = "b";
-  CharacterList list(view);
+  TCharacterList list(view);
   for (const char* name : {"c", "b", "a", "d"}) list.Add(name, std::string(name) + ".ini");
   ASSERT_EQ(view.texts(), (std::vector<std::string>{"a", "c", "d"}));
   for (int index = 0; index < 3; ++index)

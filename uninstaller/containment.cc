@@ -30,14 +30,14 @@ bool IsLink(std::string_view path) {
   return attributes && (*attributes & platform::kAttrReparsePoint) != 0;
 }
 
-bool LinkGuard::PlainStep(const std::string& folder) {
+bool TLinkGuard::PlainStep(const std::string& folder) {
   if (plain_.count(folder)) return true;
   if (IsLink(folder)) return false;
   plain_.insert(folder);
   return true;
 }
 
-bool LinkGuard::Plain(std::string_view folder) {
+bool TLinkGuard::Plain(std::string_view folder) {
   std::string path(folder);
   if (path + "\\" == root_) return true;
   if (path.size() <= root_.size() || path.compare(0, root_.size(), root_) != 0)

@@ -23,11 +23,11 @@ bool IsLink(std::string_view path);
 /// uninstaller's folder, the root), whether they are reached from it without
 /// passing a symbolic link or junction. Remembers the folders it found
 /// plain, so a removal of many files asks the system once per folder.
-class LinkGuard {
+class TLinkGuard {
  public:
   /// root: the folder two levels above the records, with its trailing
   /// backslash.
-  explicit LinkGuard(std::string root) : root_(std::move(root)) {}
+  explicit TLinkGuard(std::string root) : root_(std::move(root)) {}
 
   /// True when neither `folder` (a full path without a trailing backslash)
   /// nor any folder between the root and it is a link. The root itself is

@@ -9,14 +9,14 @@
 
 namespace uninstaller {
 
-struct UninstallerContext {
+struct TUninstallerContext {
   /// The folder searched for uninstall records (two levels below it), with
   /// a trailing backslash.
   std::string folder;
   /// How the uninstaller goes once no character is left.
-  SelfDeletion self_deletion;
+  TSelfDeletion self_deletion;
   /// The folders the latest removal met.
-  FolderList folders;
+  TFolderList folders;
 };
 
 }  // namespace uninstaller

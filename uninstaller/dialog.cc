@@ -5,9 +5,9 @@
 
 namespace uninstaller {
 
-void ListDialog::OnInitDialog() { ScanForRecords(characters_, context_.folder); }
+void TListDialog::OnInitDialog() { ScanForRecords(characters_, context_.folder); }
 
-bool ListDialog::OnCommand(int id, int notification) {
+bool TListDialog::OnCommand(int id, int notification) {
   // Selection changes and double clicks in the list.
   if (notification != 0) return true;
   switch (id) {
@@ -22,18 +22,18 @@ bool ListDialog::OnCommand(int id, int notification) {
   }
 }
 
-bool ListDialog::OnSysCommand(bool close_command) {
+bool TListDialog::OnSysCommand(bool close_command) {
   if (!close_command) return false;
   characters_.view().EndDialog(kDialogCancelled);
   return true;
 }
 
-void ListDialog::OnDestroy() {
+void TListDialog::OnDestroy() {
   characters_.ForgetRecords();
   characters_.view().EndDialog(0);
 }
 
-void ListDialog::OnUninstallClicked() {
+void TListDialog::OnUninstallClicked() {
   int index = characters_.Selected();
   if (index != -1) RemoveCharacter(context_, characters_, index);
   if (characters_.Count() == 0) {
@@ -42,6 +42,6 @@ void ListDialog::OnUninstallClicked() {
   }
 }
 
-void ListDialog::OnExitClicked() { characters_.view().EndDialog(kDialogCancelled); }
+void TListDialog::OnExitClicked() { characters_.view().EndDialog(kDialogCancelled); }
 
 }  // namespace uninstaller

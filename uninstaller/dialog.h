@@ -17,9 +17,9 @@ inline constexpr int kExitButton = 103;
 
 /// One list dialog while it is open: its characters, shown by `view`, and
 /// the program's context it acts on.
-class ListDialog {
+class TListDialog {
  public:
-  ListDialog(UninstallerContext& context, ListDialogView& view)
+  TListDialog(TUninstallerContext& context, TListDialogView& view)
       : context_(context), characters_(view) {}
 
   /// The dialog opens: the list is filled once from the records two levels
@@ -44,11 +44,11 @@ class ListDialog {
   /// The exit button: ends the dialog with kDialogCancelled.
   void OnExitClicked();
 
-  CharacterList& characters() { return characters_; }
+  TCharacterList& characters() { return characters_; }
 
  private:
-  UninstallerContext& context_;
-  CharacterList characters_;
+  TUninstallerContext& context_;
+  TCharacterList characters_;
 };
 
 }  // namespace uninstaller

@@ -13,7 +13,7 @@ using testing::Record;
 class DialogTest : public testing::UninstallerTest {
  protected:
   void Open() { dialog_.OnInitDialog(); }
-  ListDialog dialog_{context_, list_};
+  TListDialog dialog_{context_, list_};
 };
 
 TEST_F(DialogTest, OnlyTheExitButtonAndTheCloseCommandEndTheDialog) {
@@ -100,9 +100,9 @@ TEST_F(DialogTest, SecondInstanceIsRefusedWithoutADialog) {
   auto held = platform::Current().system->CreateNamedMutex(kUninstallerMutex, &existed);
   ASSERT_TRUE(held);
   ASSERT_FALSE(existed);
-  struct : ListDialogFrontEnd {
-    void RunListDialog(UninstallerContext& context) override { shown_over = &context; }
-    UninstallerContext* shown_over = nullptr;
+  struct : TListDialogFrontEnd {
+    void RunListDialog(TUninstallerContext& context) override { shown_over = &context; }
+    TUninstallerContext* shown_over = nullptr;
   } front_end;
   EXPECT_EQ(UninstallerMain(context_, front_end), 0);
   EXPECT_EQ(front_end.shown_over, nullptr);

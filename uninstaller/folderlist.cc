@@ -12,14 +12,14 @@ constexpr size_t kGrowth = 100;
 
 }  // namespace
 
-void FolderList::Clear() {
+void TFolderList::Clear() {
   folders_.clear();
   known_.clear();
   capacity_ = kInitialRoom;
   folders_.reserve(kInitialRoom);
 }
 
-void FolderList::Add(std::string_view file_path) {
+void TFolderList::Add(std::string_view file_path) {
   std::string folder = FileDirNoSlash(file_path);
   if (!known_.insert(folder).second) return;
   folders_.push_back(std::move(folder));
@@ -29,7 +29,7 @@ void FolderList::Add(std::string_view file_path) {
   }
 }
 
-void FolderList::RemoveListed() const {
+void TFolderList::RemoveListed() const {
   // A folder that still holds anything at its turn stays, even when what it
   // holds is a folder removed later in the list. A link is left alone.
   for (const std::string& folder : folders_) {

@@ -10,9 +10,9 @@
 
 namespace uninstaller {
 
-class FolderList {
+class TFolderList {
  public:
-  FolderList() { Clear(); }
+  TFolderList() { Clear(); }
   /// Empties the list for a new removal.
   void Clear();
   /// Lists the folder of `file_path` unless it is listed already (compared

@@ -1,11 +1,11 @@
 // The list dialog as the uninstaller's logic sees it: the characters it
 // lists, sorted by their texts, the one the person selected, and the
 // dialog's end. The Windows program implements it over the real dialog
-// (uninstaller/win32); MemoryListView keeps the same list in memory for the
+// (uninstaller/win32); TMemoryListView keeps the same list in memory for the
 // console program, silent removal and the tests.
 //
 // The view shows texts only. What each listed character stands for (its
-// uninstall record) is kept beside it by the dialog's state (CharacterList).
+// uninstall record) is kept beside it by the dialog's state (TCharacterList).
 #pragma once
 
 #include <string>
@@ -17,9 +17,9 @@ namespace uninstaller {
 inline constexpr int kDialogAccepted = 6;   // the uninstaller is going
 inline constexpr int kDialogCancelled = 2;  // the person closed it
 
-class ListDialogView {
+class TListDialogView {
  public:
-  virtual ~ListDialogView() = default;
+  virtual ~TListDialogView() = default;
   /// Shows a character's text at its sorted place (letter case aside) and
   /// returns that place, 0 for the first; negative when it was not shown.
   virtual int AddCharacter(std::string_view text) = 0;

@@ -6,7 +6,7 @@
 
 namespace uninstaller {
 
-int MemoryListView::AddCharacter(std::string_view text) {
+int TMemoryListView::AddCharacter(std::string_view text) {
   // After every item that sorts before it or equal to it.
   std::string key = LowerStr(text);
   auto at = std::upper_bound(texts_.begin(), texts_.end(), key,
@@ -19,15 +19,15 @@ int MemoryListView::AddCharacter(std::string_view text) {
   return index;
 }
 
-std::string MemoryListView::CharacterText(int index) {
+std::string TMemoryListView::CharacterText(int index) {
   return InRange(index) ? texts_[index] : std::string();
 }
 
-int MemoryListView::SelectedCharacter() {
+int TMemoryListView::SelectedCharacter() {
   return InRange(focus_) && focus_ == selected_ ? focus_ : -1;
 }
 
-void MemoryListView::RemoveCharacterAt(int index) {
+void TMemoryListView::RemoveCharacterAt(int index) {
   if (!InRange(index)) return;
   texts_.erase(texts_.begin() + index);
   if (selected_ == index)
@@ -38,7 +38,7 @@ void MemoryListView::RemoveCharacterAt(int index) {
     focus_ = std::max(0, focus_ - 1);
 }
 
-void MemoryListView::Select(int index) {
+void TMemoryListView::Select(int index) {
   if (!InRange(index)) {
     selected_ = -1;
     return;

@@ -12,7 +12,7 @@
 
 namespace uninstaller {
 
-class MemoryListView : public ListDialogView {
+class TMemoryListView : public TListDialogView {
  public:
   int AddCharacter(std::string_view text) override;
   std::string CharacterText(int index) override;

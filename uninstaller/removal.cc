@@ -16,8 +16,8 @@ std::string BaseFolderOf(std::string_view record_path, std::string_view version)
   return base;
 }
 
-RemovalResult RemoveCharacter(UninstallerContext& context, CharacterList& list, int index) {
-  FolderList& folders = context.folders;
+TRemovalResult RemoveCharacter(TUninstallerContext& context, TCharacterList& list, int index) {
+  TFolderList& folders = context.folders;
   folders.Clear();
   const std::string record = list.RecordPath(index);
   SelectProfile(record, "options");
@@ -28,17 +28,17 @@ RemovalResult RemoveCharacter(UninstallerContext& context, CharacterList& list, 
 
   if (NotifyHost(WM_CHARACTER_RUNNING, vendor, type) != 0) {
     ShowError(app_name + "(" + vendor + "-" + type + ")" + texts::kCharacterRunning);
-    return RemovalResult::Running;
+    return TRemovalResult::kRunning;
   }
 
   const std::string record_folder = FileDirNoSlash(record);
   const std::string data_folder = FileDirWithSlash(record) + "dat";
   // Records lie two levels below the folder that was searched; every folder
   // below that one, the base folder included, must be plain.
-  LinkGuard guard(BaseFolderOf(record, "1"));
+  TLinkGuard guard(BaseFolderOf(record, "1"));
   if (!guard.Plain(FileDirNoSlash(base))) {
     ShowError(base + texts::kOutsideRefused);
-    return RemovalResult::Incomplete;
+    return TRemovalResult::kIncomplete;
   }
 
   SelectProfile(record, "INSTALLEDFILE");
@@ -63,7 +63,7 @@ RemovalResult RemoveCharacter(UninstallerContext& context, CharacterList& list, 
     const std::string folder = FileDirWithSlash(path);
     if (IsDirectory(folder)) RemoveDirAny(folder);
   }
-  if (!all_deleted) return RemovalResult::Incomplete;
+  if (!all_deleted) return TRemovalResult::kIncomplete;
 
   if (guard.Plain(data_folder)) DeleteExaFiles(data_folder);
   DeleteFileAny(record);
@@ -74,7 +74,7 @@ RemovalResult RemoveCharacter(UninstallerContext& context, CharacterList& list, 
   list.Remove(index);
   NotifyHost(WM_CHARACTER_UNINSTALLED, vendor, type);
   AskUser(texts::kRemoved, platform::kMbOk);
-  return RemovalResult::Removed;
+  return TRemovalResult::kRemoved;
 }
 
 }  // namespace uninstaller

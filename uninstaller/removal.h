@@ -11,16 +11,16 @@
 
 namespace uninstaller {
 
-enum class RemovalResult {
-  Removed,     // record, item and emptied folders gone; host told
-  Running,     // the host runs the character: nothing was touched
-  Incomplete,  // a listed file resisted: the record and the item stay
+enum class TRemovalResult {
+  kRemoved,     // record, item and emptied folders gone; host told
+  kRunning,     // the host runs the character: nothing was touched
+  kIncomplete,  // a listed file resisted: the record and the item stay
 };
 
 /// Removes the character listed at `index` of `list`, taking it off the list
 /// once it is gone. The folders it met are left in `context.folders`. Shows
 /// its own messages.
-RemovalResult RemoveCharacter(UninstallerContext& context, CharacterList& list, int index);
+TRemovalResult RemoveCharacter(TUninstallerContext& context, TCharacterList& list, int index);
 
 /// The folder the record's items are relative to, with a trailing
 /// backslash: for Version exactly "0" the parent of the record's folder,

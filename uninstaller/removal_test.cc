@@ -87,7 +87,7 @@ TEST_F(RemovalTest, ItemsResolveAgainstTheBaseFolderOfTheVersion) {
     r.version = c.version;
     r.items = {"f.txt"};
     Install(r);
-    EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+    EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
     EXPECT_FALSE(Exists(c.deleted));
     EXPECT_TRUE(Exists(c.kept));
     fs::remove_all(scratch_.Native("Host"));
@@ -99,7 +99,7 @@ TEST_F(RemovalTest, EmptyInstalledFileSectionStillCompletesTheRemoval) {
   scratch_.Write("Host/AB/CD-01/dat/old.exa", "");
   scratch_.Write("Host/AB/CD-01/dat/keep.txt", "");
   Install(r);
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
   EXPECT_FALSE(Exists("Host/AB/CD-01/uinstall.ini"));
   EXPECT_FALSE(Exists("Host/AB/CD-01/dat/old.exa"));
   EXPECT_TRUE(Exists("Host/AB/CD-01/dat/keep.txt"));
@@ -117,7 +117,7 @@ TEST_F(RemovalTest, EverythingListedGoesWithTheEmptiedFolders) {
   scratch_.Write("Host/AB/CD-01/dat/sub/b.txt", "");
   scratch_.Write("Host/other.txt", "");
   Install(r);
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
   EXPECT_FALSE(Exists("Host/AB"));
   EXPECT_TRUE(Exists("Host/other.txt"));
   const std::vector<std::string> calls = Calls();
@@ -135,7 +135,7 @@ TEST_F(RemovalTest, FoldersGoInTheOrderOfTheExample) {
   r.items = {"T\\V-T.orv", "T\\dat\\", "T\\dat\\x.hp2"};
   scratch_.Write("Host/V/T/dat/x.hp2", "");
   Install(r);
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
 
   const size_t x_deleted = LastPosition("Unlink Host\\V\\T\\dat\\x.hp2");
   const size_t dat_removed = LastPosition("RemoveEmptyDirectory Host\\V\\T\\dat\\");
@@ -164,9 +164,9 @@ TEST_F(RemovalTest, OneLockedFileKeepsTheCharacterUntilASecondAttempt) {
   Install(r);
   const std::string locked = scratch_.Path("Host/AB/CD-01/f2.txt");
   // Refused twice: before and after its attributes are cleared.
-  fs_.Fail(Op::Unlink, locked, Status::AccessDenied, 2);
+  fs_.Fail(Op::kUnlink, locked, Status::kAccessDenied, 2);
 
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Incomplete);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kIncomplete);
   EXPECT_EQ(Shown(), (std::vector<std::string>{locked + texts::kDeleteFailed}));
   EXPECT_EQ(ui_.shown[0].flags, platform::kMbOk | platform::kMbIconError);
   for (int n : {0, 1, 3, 4, 5}) EXPECT_FALSE(Exists("Host/AB/CD-01/f" + std::to_string(n) + ".txt"));
@@ -178,7 +178,7 @@ TEST_F(RemovalTest, OneLockedFileKeepsTheCharacterUntilASecondAttempt) {
   // The lock is gone: the second attempt passes over what is gone already.
   ui_.shown.clear();
   host_.received.clear();
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
   EXPECT_FALSE(Exists("Host/AB"));
   ExpectRemovedMessages(r);
   EXPECT_EQ(Shown().size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(RemovalTest, RunningCharacterIsLeftUntouched) {
   scratch_.Write("Host/AB/CD-01/dat/x.exa", "");
   Install(r);
   host_.running = {"AB-CD-01"};
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Running);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRunning);
   EXPECT_EQ(Shown(), (std::vector<std::string>{std::string("Sample(AB-CD-01)") +
                                                texts::kCharacterRunning}));
   EXPECT_TRUE(Exists("Host/AB/CD-01/f.txt"));
@@ -213,7 +213,7 @@ TEST_F(RemovalTest, ExaFilesGoAtAnyDepthWhileEverythingElseStays) {
   chmod(scratch_.Native("Host/AB/CD-01/dat/sub/y.txt").c_str(), 0444);
   chmod(scratch_.Native("Host/AB/CD-01/dat/sub").c_str(), 0555);
   Install(r);
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
   for (const char* gone : {"dat/top.EXA", "dat/sub/x.exa", "dat/sub/deeper/z.exa"})
     EXPECT_FALSE(Exists(std::string("Host/AB/CD-01/") + gone)) << gone;
   for (const char* kept : {"dat/sub/y.txt", "dat/sub/x.exa.bak", "dat/sub/deeper", "other/w.exa"})
@@ -233,14 +233,14 @@ TEST_F(RemovalTest, MoreThan300FoldersAreAllTried) {
     scratch_.Write("Host/" + folder + "/f.txt", "");
   }
   Install(r);
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
   EXPECT_EQ(context_.folders.Count(), 402u);  // and the record's own folder
   EXPECT_EQ(context_.folders.Capacity(), 500u);  // 300, then 400 at 300 and 500 at 400
   EXPECT_FALSE(Exists("Host/AB"));
 }
 
 TEST_F(RemovalTest, FolderListKeepsFirstAppearancesByteForByte) {
-  FolderList folders;
+  TFolderList folders;
   for (const char* path : {"C:\\a\\x", "C:\\b\\y", "C:\\a\\z", "C:\\A\\x", "C:\\b\\"})
     folders.Add(path);
   EXPECT_EQ(folders.Count(), 3u);  // C:\a, C:\b, C:\A
@@ -286,7 +286,7 @@ TEST_F(RemovalTest, ItemsLeadingOutAreNamedAndLeftWhileTheRestGoes) {
   r.items = {"..\\outside.txt", "AB\\..\\..\\outside.txt", "\\outside.txt", "C:outside.txt",
              "AB\\CD-01\\f.txt", "AB\\CD-01\\AB-CD-01.orv"};
   Install(r);
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
   const std::string base = scratch_.Path("Host/");
   EXPECT_EQ(Shown(), (std::vector<std::string>{
                          base + "..\\outside.txt" + texts::kOutsideRefused,
@@ -315,7 +315,7 @@ TEST_F(RemovalTest, LinksOutOfTheCharactersFoldersAreNeverFollowed) {
   Record r;
   r.items = {"AB\\CD-01\\via\\f.txt", "AB\\CD-01\\via\\empty\\", "AB\\CD-01\\dat\\link\\"};
   Install(r);
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
 
   const std::string base = scratch_.Path("Host/");
   EXPECT_EQ(Shown(), (std::vector<std::string>{
@@ -338,7 +338,7 @@ TEST_F(RemovalTest, LinkedDataFolderIsNotSwept) {
   fs::create_directories(scratch_.Native("Host/AB/CD-01"));
   fs::create_directory_symlink(scratch_.Native("elsewhere"), scratch_.Native("Host/AB/CD-01/dat"));
   Install(Record{});
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
   EXPECT_TRUE(Exists("elsewhere/keep.exa"));
 }
 
@@ -362,7 +362,7 @@ TEST_F(RemovalTest, NamesFromTheSystemNeverLeadTheSweepOut) {
   scratch_.Write(dat + "own/mine.exa", "");
   Install(Record{});
   fs_.listed.clear();  // what the search for records listed
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Removed);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
   EXPECT_FALSE(Exists(dat + "own/mine.exa"));
   EXPECT_EQ(scratch_.Read("outside/victim.exa"), "keep");
   EXPECT_EQ(scratch_.Read("Host/AB/outside/victim.exa"), "keep");
@@ -397,7 +397,7 @@ TEST_F(RemovalTest, ABaseFolderReachedThroughALinkIsRefused) {
   fs::create_directory_symlink(scratch_.Native("elsewhere"), scratch_.Native("Host/V"));
   fs::rename(scratch_.Native("elsewhere/T/rec/uinstall.ini"), scratch_.Native("elsewhere/T/uinstall.ini"));
   list_.Select(0);
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), RemovalResult::Incomplete);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kIncomplete);
   EXPECT_EQ(Shown(), (std::vector<std::string>{scratch_.Path("Host/V/") + texts::kOutsideRefused}));
   EXPECT_EQ(scratch_.Read("elsewhere/T/f.txt"), "keep");
   EXPECT_TRUE(Exists("elsewhere/T/uinstall.ini"));

@@ -83,7 +83,7 @@ std::string BatchCommandLine(std::string_view batch, std::string_view program,
   return line;
 }
 
-bool SelfDelete(const SelfDeletion& how) {
+bool SelfDelete(const TSelfDeletion& how) {
   RemoveUninstallShortcut();
   if (!how.through_batch) return !FileExistsAt(how.program) || DeleteFileAny(how.program);
 
@@ -98,7 +98,7 @@ bool SelfDelete(const SelfDeletion& how) {
   const std::string text = SelfDeleteBatch();
   {
     std::unique_ptr<platform::File> file =
-        platform::Current().fs->Open(batch, platform::OpenMode::CreateAlways);
+        platform::Current().fs->Open(batch, platform::OpenMode::kCreateAlways);
     if (!file || !file->Write(text.data(), text.size())) return false;
   }
   return platform::Current().system->RunProcess(

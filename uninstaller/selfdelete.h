@@ -22,7 +22,7 @@ inline constexpr char kBatchName[] = "dropfig.bat";
 inline constexpr int kDeleteAttempts = 60;
 
 /// What SelfDelete deletes and how.
-struct SelfDeletion {
+struct TSelfDeletion {
   /// The uninstaller's file, by its full path.
   std::string program;
   /// The system folder holding cmd.exe and ping.exe, without a trailing
@@ -52,6 +52,6 @@ bool CanNameInCommandLine(std::string_view path);
 /// False when the batch file could not be written or started, or the file
 /// could not be deleted; also, with a message, when the program's path
 /// cannot be named in the batch file's command line (CanNameInCommandLine).
-bool SelfDelete(const SelfDeletion& how);
+bool SelfDelete(const TSelfDeletion& how);
 
 }  // namespace uninstaller

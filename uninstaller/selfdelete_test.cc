@@ -117,7 +117,7 @@ TEST_F(SelfDeleteTest, AProgramPathWithAWildcardStaysWithAMessage) {
 
 TEST_F(SelfDeleteTest, DirectDeletionRemovesTheInstalledUninstaller) {
   scratch_.Write("Host/dropfig.exe", "exe");
-  const SelfDeletion direct{scratch_.Path("Host/dropfig.exe"), "", /*through_batch=*/false};
+  const TSelfDeletion direct{scratch_.Path("Host/dropfig.exe"), "", /*through_batch=*/false};
   EXPECT_TRUE(SelfDelete(direct));
   EXPECT_FALSE(Exists("Host/dropfig.exe"));
   EXPECT_FALSE(Exists("Host/dropfig.bat"));

@@ -13,8 +13,8 @@
 
 namespace uninstaller {
 
-Invocation ParseArguments(const std::vector<std::string>& args, bool folder_allowed) {
-  Invocation invocation;
+TInvocation ParseArguments(const std::vector<std::string>& args, bool folder_allowed) {
+  TInvocation invocation;
   size_t next = 0;
   const bool silent = !args.empty() && (args[0] == "-s" || args[0] == "/s");
   // Without the switch the program shows its dialog, whatever else it was
@@ -34,7 +34,7 @@ Invocation ParseArguments(const std::vector<std::string>& args, bool folder_allo
   return invocation;
 }
 
-int SilentRemove(UninstallerContext& context, std::string_view character) {
+int SilentRemove(TUninstallerContext& context, std::string_view character) {
   SetMessageOwner(0);
   bool already_existed = false;
   std::unique_ptr<platform::NamedMutex> mutex =
@@ -49,8 +49,8 @@ int SilentRemove(UninstallerContext& context, std::string_view character) {
   // whose Vendor and Type make up the name is counted: "A-B-C" is both A-B's
   // C and A's B-C, and which one was meant is not for the uninstaller to
   // guess.
-  MemoryListView view;
-  CharacterList list(view);
+  TMemoryListView view;
+  TCharacterList list(view);
   int matches = 0;
   ForEachRecord(context.folder, [&](const std::string& record) {
     SelectProfile(record, "options");
@@ -60,7 +60,7 @@ int SilentRemove(UninstallerContext& context, std::string_view character) {
     if (++matches == 1) list.Add(CharacterItemText(ProfileReadStr("AppName", ""), vendor, type), record);
   });
   const int found = matches == 1 ? 0 : -1;
-  RemovalResult result = RemovalResult::Incomplete;
+  TRemovalResult result = TRemovalResult::kIncomplete;
   if (matches == 0) {
     ShowError(std::string(character) + texts::kNotFound);
   } else if (matches > 1) {
@@ -69,17 +69,17 @@ int SilentRemove(UninstallerContext& context, std::string_view character) {
     view.Select(found);
     result = RemoveCharacter(context, list, found);
   }
-  if (result == RemovalResult::Removed) {
+  if (result == TRemovalResult::kRemoved) {
     // The dialog's rule: once no character is listed, the uninstaller goes.
-    MemoryListView rest_view;
-    CharacterList rest(rest_view);
+    TMemoryListView rest_view;
+    TCharacterList rest(rest_view);
     ScanForRecords(rest, context.folder);
     if (rest.Count() == 0) SelfDelete(context.self_deletion);
   }
-  return result == RemovalResult::Removed ? 0 : 1;
+  return result == TRemovalResult::kRemoved ? 0 : 1;
 }
 
-int RunSilentRemoval(UninstallerContext& context, std::string_view character,
+int RunSilentRemoval(TUninstallerContext& context, std::string_view character,
                      std::function<void(std::string_view)> sink, std::string_view refusal) {
   TSilentUserInterface silent(SilentLogPath(kSilentLogName), std::move(sink));
   platform::ScopedServices quiet({nullptr, nullptr, &silent, nullptr, nullptr});

@@ -20,7 +20,7 @@
 namespace uninstaller {
 
 /// What the command line asks for.
-struct Invocation {
+struct TInvocation {
   bool silent = false;
   std::string character;  // "<Vendor>-<Type>" of a silent removal
   std::string folder;     // the folder to search below; empty: the program's
@@ -31,7 +31,7 @@ struct Invocation {
 /// silent removal) and, where `folder_allowed`, a folder as the last
 /// argument. Where no folder is allowed, anything not starting with the
 /// switch asks for the dialog; otherwise anything else is a usage error.
-Invocation ParseArguments(const std::vector<std::string>& args, bool folder_allowed);
+TInvocation ParseArguments(const std::vector<std::string>& args, bool folder_allowed);
 
 /// The file name of the silent removals' log in the temporary folder.
 inline constexpr char kSilentLogName[] = "OrvelaUninstall.log";
@@ -45,14 +45,14 @@ inline constexpr char kSilentLogName[] = "OrvelaUninstall.log";
 /// uninstaller goes (SelfDelete). 0 when it was removed; 1 when it was not
 /// found or not found once, the host runs it, a listed file resisted, or
 /// another instance runs.
-int SilentRemove(UninstallerContext& context, std::string_view character);
+int SilentRemove(TUninstallerContext& context, std::string_view character);
 
 /// A silent removal as the programs run it: every message goes to the log
 /// kSilentLogName and to `sink` (standard error, one line each, when empty),
 /// framed by the first and last lines described above. A non-empty
 /// `refusal` is shown as an error in place of the removal, which then ends
 /// with 1. The exit code.
-int RunSilentRemoval(UninstallerContext& context, std::string_view character,
+int RunSilentRemoval(TUninstallerContext& context, std::string_view character,
                      std::function<void(std::string_view)> sink, std::string_view refusal = {});
 
 }  // namespace uninstaller

@@ -38,7 +38,7 @@ TEST(ParseArgumentsTest, DialogSilentRemovalAndUsageErrors) {
       {{"AB-CD", "-s"}, false, false, "", "", false},
   };
   for (const auto& c : cases) {
-    Invocation got = ParseArguments(c.args, c.folder_allowed);
+    TInvocation got = ParseArguments(c.args, c.folder_allowed);
     SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
     EXPECT_EQ(got.silent, c.silent);
     EXPECT_EQ(got.character, c.character);
@@ -128,8 +128,8 @@ TEST_F(SilentRemoveTest, FailuresExitWithOneAndAreLogged) {
   host_.running = {"AB-CD-01"};
   EXPECT_EQ(Remove("AB-CD-01"), 1);
   host_.running.clear();
-  fs_.Fail(platform::testing::Op::Unlink, scratch_.Path("Host/AB/CD-01/f.txt"),
-           platform::Status::AccessDenied, 2);
+  fs_.Fail(platform::testing::Op::kUnlink, scratch_.Path("Host/AB/CD-01/f.txt"),
+           platform::Status::kAccessDenied, 2);
   EXPECT_EQ(Remove("AB-CD-01"), 1);
   {
     bool existed = false;

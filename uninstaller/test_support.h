@@ -134,11 +134,11 @@ class UninstallerTest : public ::testing::Test {
   }();
   platform::ScopedServices services_{{&fs_, nullptr, &ui_, &shell_, &system_, &host_.desktop}};
   /// The program's context: records below Host, the uninstaller in it.
-  UninstallerContext context_{
+  TUninstallerContext context_{
       scratch_.Path("Host/"), {scratch_.Path("Host\\dropfig.exe"), scratch_.Path("nosystem"), true}, {}};
   /// The list dialog in memory, and its characters.
-  MemoryListView list_;
-  CharacterList characters_{list_};
+  TMemoryListView list_;
+  TCharacterList characters_{list_};
 };
 
 }  // namespace uninstaller::testing

@@ -7,7 +7,7 @@
 
 namespace uninstaller {
 
-int UninstallerMain(UninstallerContext& context, ListDialogFrontEnd& front_end) {
+int UninstallerMain(TUninstallerContext& context, TListDialogFrontEnd& front_end) {
   SetMessageOwner(0);
   bool already_existed = false;
   std::unique_ptr<platform::NamedMutex> mutex =

@@ -9,16 +9,16 @@ namespace uninstaller {
 inline constexpr char kUninstallerMutex[] = "Orvela Uninstaller Mutex";
 
 /// How a program shows the list dialog: a window, or the terminal.
-class ListDialogFrontEnd {
+class TListDialogFrontEnd {
  public:
-  virtual ~ListDialogFrontEnd() = default;
+  virtual ~TListDialogFrontEnd() = default;
   /// Shows the list dialog over `context` until it ends.
-  virtual void RunListDialog(UninstallerContext& context) = 0;
+  virtual void RunListDialog(TUninstallerContext& context) = 0;
 };
 
 /// Message boxes get no owner; a second instance shows an error and no
 /// dialog; otherwise `front_end` shows the list dialog until it ends.
 /// The exit code, always 0.
-int UninstallerMain(UninstallerContext& context, ListDialogFrontEnd& front_end);
+int UninstallerMain(TUninstallerContext& context, TListDialogFrontEnd& front_end);
 
 }  // namespace uninstaller

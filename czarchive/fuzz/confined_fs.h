@@ -31,7 +31,7 @@ class ConfinedFileSystem : public platform::FileSystem {
 
   std::unique_ptr<platform::File> Open(std::string_view path, platform::OpenMode mode,
                                        platform::Status* status) override {
-    if (mode != platform::OpenMode::ReadShared) Require(path, "open for writing");
+    if (mode != platform::OpenMode::kReadShared) Require(path, "open for writing");
     return inner_->Open(path, mode, status);
   }
   std::optional<uint32_t> Attributes(std::string_view path) override {

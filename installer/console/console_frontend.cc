@@ -237,7 +237,7 @@ void TConsoleFrontEnd::Note(std::string_view text) { Print(std::string(text) + "
 
 void TConsoleFrontEnd::ShowTextFile(std::string_view path) {
   std::unique_ptr<platform::File> file =
-      platform::Current().fs->Open(path, platform::OpenMode::ReadShared);
+      platform::Current().fs->Open(path, platform::OpenMode::kReadShared);
   if (!file) return;
   std::string text;
   char buffer[16384];

@@ -47,7 +47,7 @@ bool WellFormed(std::string_view text) {
 }
 
 struct Harness {
-  Harness() { fs.Put(kInstalled, installer::testing::VersionImage().Bytes()); }
+  Harness() { fs.Put(kInstalled, installer::testing::TVersionImage().Bytes()); }
   platform::testing::MemoryFileSystem fs;
   platform::ScopedServices services{platform::Services{&fs, nullptr, nullptr, nullptr, nullptr}};
 };

@@ -11,20 +11,20 @@
 namespace {
 
 testing_support::SeedFiles Seeds() {
-  using installer::testing::VersionImage;
-  VersionImage pe32;
-  VersionImage pe32_plus;
+  using installer::testing::TVersionImage;
+  TVersionImage pe32;
+  TVersionImage pe32_plus;
   pe32_plus.pe32_plus = true;
   pe32_plus.file_version = "2.10.0.3";
-  VersionImage lower_key;
+  TVersionImage lower_key;
   lower_key.table_key = "041103a4";
-  VersionImage other_table;  // the first translation's table is missing
+  TVersionImage other_table;  // the first translation's table is missing
   other_table.table_key = "040904b0";
-  VersionImage none;
+  TVersionImage none;
   none.with_version = false;
   // The helper writes each byte as one UTF-16 unit: U+00A5, which code page
   // 932 lacks, ends the version text.
-  VersionImage yen;
+  TVersionImage yen;
   yen.file_version = "1.0.\xA5";
 
   const std::string good = pe32.Bytes();

@@ -258,7 +258,7 @@ class Run {
   /// A UTF-16LE file's text is then what the code page keeps of it.
   void Forget() {
     IniForgetFiles();
-    if (utf16_ && changed_) model_ = IniDocument(Decode(*fs_.Contents(kFile)));
+    if (utf16_ && changed_) model_ = TIniDocument(Decode(*fs_.Contents(kFile)));
   }
 
   /// Reads and integer reads of names found in the text.
@@ -345,7 +345,7 @@ class Run {
           fs_.Contents(kLinesFile).value_or("(none)"), fs_.Contents(kOneByOneFile).value_or("(none)"));
   }
 
-  void Changed(const std::optional<IniChange>& change) {
+  void Changed(const std::optional<TIniChange>& change) {
     if (change) changed_ = true;
   }
 
@@ -359,7 +359,7 @@ class Run {
 
   /// The text parsed afresh reads as the edited document does.
   void Reparse(const std::string& section, const std::string& key) {
-    const IniDocument fresh(model_.Text());
+    const TIniDocument fresh(model_.Text());
     auto same = [&](std::string_view s, std::string_view k) {
       if (fresh.HasSection(s) != model_.HasSection(s) || fresh.Find(s, k) != model_.Find(s, k))
         Fail("the text parsed afresh reads otherwise", std::string(s) + "] [" + std::string(k),
@@ -376,7 +376,7 @@ class Run {
   platform::testing::MemoryFileSystem& fs_;
   const std::string original_;
   const bool utf16_;
-  IniDocument model_;
+  TIniDocument model_;
   bool changed_ = false;
   std::vector<std::string> sections_, keys_, values_;
 };

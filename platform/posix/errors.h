@@ -10,11 +10,11 @@ namespace platform::posix {
 inline Status StatusFromErrno(int error) {
   switch (error) {
     case 0:
-      return Status::Ok;
+      return Status::kOk;
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
-      return Status::NotFound;
+      return Status::kNotFound;
     case EACCES:
     case EPERM:
     case EBUSY:
@@ -22,15 +22,15 @@ inline Status StatusFromErrno(int error) {
     case EROFS:
     case EISDIR:  // DeleteFileA or CreateFileA on a folder: ERROR_ACCESS_DENIED
     case EWOULDBLOCK:  // a lock of another handle: a sharing violation
-      return Status::AccessDenied;
+      return Status::kAccessDenied;
     case EEXIST:
-      return Status::AlreadyExists;
+      return Status::kAlreadyExists;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return Status::DiskFull;
+      return Status::kDiskFull;
     default:
-      return Status::Failed;
+      return Status::kFailed;
   }
 }
 

@@ -153,32 +153,32 @@ std::unique_ptr<File> PosixFileSystem::Open(std::string_view path, OpenMode mode
   Status& result = status ? *status : ignored;
   std::optional<std::string> native = NativePath(path);
   if (!native) {
-    result = Status::NotFound;
+    result = Status::kNotFound;
     return nullptr;
   }
-  const bool writes = mode != OpenMode::ReadShared;
+  const bool writes = mode != OpenMode::kReadShared;
   struct stat st;
   if (stat(native->c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (writes && IsReadOnly(st)))) {
     // CreateFileA refuses folders, and writing to read-only files, even where
     // the kernel would let root through.
-    result = Status::AccessDenied;
+    result = Status::kAccessDenied;
     return nullptr;
   }
   int flags = O_CLOEXEC | (writes ? O_RDWR : O_RDONLY);
-  if (mode == OpenMode::CreateAlways || mode == OpenMode::ReadWriteAlways) flags |= O_CREAT;
+  if (mode == OpenMode::kCreateAlways || mode == OpenMode::kReadWriteAlways) flags |= O_CREAT;
   ScopedFd fd(open(native->c_str(), flags, 0666));
   if (!fd.ok()) {
     result = StatusFromErrno(errno);
     return nullptr;
   }
   // Lock before truncating: a file held exclusively elsewhere stays intact.
-  int lock = mode == OpenMode::ReadWriteExclusive ? LOCK_EX : LOCK_SH;
+  int lock = mode == OpenMode::kReadWriteExclusive ? LOCK_EX : LOCK_SH;
   if (flock(fd.get(), lock | LOCK_NB) != 0 ||
-      (mode == OpenMode::CreateAlways && !TruncateIfNotEmpty(fd.get()))) {
+      (mode == OpenMode::kCreateAlways && !TruncateIfNotEmpty(fd.get()))) {
     result = StatusFromErrno(errno);
     return nullptr;
   }
-  result = Status::Ok;
+  result = Status::kOk;
   return std::make_unique<PosixFile>(std::move(fd));
 }
 
@@ -193,7 +193,7 @@ std::optional<uint32_t> PosixFileSystem::Attributes(std::string_view path) {
 
 Status PosixFileSystem::SetAttributes(std::string_view path, uint32_t attributes) {
   std::optional<std::string> native = NativePath(path);
-  if (!native) return Status::NotFound;
+  if (!native) return Status::kNotFound;
   struct stat st;
   if (stat(native->c_str(), &st) != 0) return StatusFromErrno(errno);
   mode_t mode = st.st_mode & 07777;
@@ -201,57 +201,57 @@ Status PosixFileSystem::SetAttributes(std::string_view path, uint32_t attributes
     mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
   else
     mode |= S_IWUSR;
-  return chmod(native->c_str(), mode) == 0 ? Status::Ok : StatusFromErrno(errno);
+  return chmod(native->c_str(), mode) == 0 ? Status::kOk : StatusFromErrno(errno);
 }
 
 Status PosixFileSystem::MakeDirectory(std::string_view path) {
   std::optional<std::string> native = NativePath(path);
-  if (!native) return Status::NotFound;
-  return mkdir(native->c_str(), 0777) == 0 ? Status::Ok : StatusFromErrno(errno);
+  if (!native) return Status::kNotFound;
+  return mkdir(native->c_str(), 0777) == 0 ? Status::kOk : StatusFromErrno(errno);
 }
 
 Status PosixFileSystem::RemoveEmptyDirectory(std::string_view path) {
   std::optional<std::string> native = NativePath(path);
-  if (!native) return Status::NotFound;
+  if (!native) return Status::kNotFound;
   struct stat st;
   if (lstat(native->c_str(), &st) != 0) return StatusFromErrno(errno);
-  if (!S_ISDIR(st.st_mode)) return Status::Failed;  // ERROR_DIRECTORY
-  if (IsReadOnly(st)) return Status::AccessDenied;
-  if (rmdir(native->c_str()) == 0) return Status::Ok;
+  if (!S_ISDIR(st.st_mode)) return Status::kFailed;  // ERROR_DIRECTORY
+  if (IsReadOnly(st)) return Status::kAccessDenied;
+  if (rmdir(native->c_str()) == 0) return Status::kOk;
   // A folder that is not empty is ERROR_DIR_NOT_EMPTY on Windows.
-  if (errno == ENOTEMPTY || errno == EEXIST) return Status::Failed;
+  if (errno == ENOTEMPTY || errno == EEXIST) return Status::kFailed;
   return StatusFromErrno(errno);
 }
 
 Status PosixFileSystem::Unlink(std::string_view path) {
   std::optional<std::string> native = NativePath(path);
-  if (!native) return Status::NotFound;
+  if (!native) return Status::kNotFound;
   struct stat st;
   if (lstat(native->c_str(), &st) != 0) return StatusFromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return Status::AccessDenied;
+  if (S_ISDIR(st.st_mode)) return Status::kAccessDenied;
   // A symbolic link has no write bit of its own; it is deleted, not its target.
-  if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) return Status::AccessDenied;
-  return unlink(native->c_str()) == 0 ? Status::Ok : StatusFromErrno(errno);
+  if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) return Status::kAccessDenied;
+  return unlink(native->c_str()) == 0 ? Status::kOk : StatusFromErrno(errno);
 }
 
 Status PosixFileSystem::Copy(std::string_view source, std::string_view target,
                              bool fail_if_exists) {
   std::optional<std::string> from = NativePath(source);
   std::optional<std::string> to = NativePath(target);
-  if (!from || !to) return Status::NotFound;
+  if (!from || !to) return Status::kNotFound;
   ScopedFd in(open(from->c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.ok()) return StatusFromErrno(errno);
   struct stat source_st;
   if (fstat(in.get(), &source_st) != 0) return StatusFromErrno(errno);
-  if (S_ISDIR(source_st.st_mode)) return Status::AccessDenied;
+  if (S_ISDIR(source_st.st_mode)) return Status::kAccessDenied;
 
   struct stat target_st;
   if (stat(to->c_str(), &target_st) == 0) {
-    if (fail_if_exists) return Status::AlreadyExists;
-    if (S_ISDIR(target_st.st_mode) || IsReadOnly(target_st)) return Status::AccessDenied;
+    if (fail_if_exists) return Status::kAlreadyExists;
+    if (S_ISDIR(target_st.st_mode) || IsReadOnly(target_st)) return Status::kAccessDenied;
     // Copying a file onto itself would truncate it first; Windows refuses.
     if (target_st.st_dev == source_st.st_dev && target_st.st_ino == source_st.st_ino)
-      return Status::AccessDenied;
+      return Status::kAccessDenied;
   }
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fail_if_exists ? O_EXCL : O_TRUNC);
   ScopedFd out(open(to->c_str(), flags, 0666));
@@ -267,19 +267,19 @@ Status PosixFileSystem::Copy(std::string_view source, std::string_view target,
     unlink(to->c_str());
     return StatusFromErrno(error);
   }
-  return Status::Ok;
+  return Status::kOk;
 }
 
 Status PosixFileSystem::Rename(std::string_view source, std::string_view target) {
   std::optional<std::string> from = NativePath(source);
   std::optional<std::string> to = NativePath(target);
-  if (!from || !to) return Status::NotFound;
+  if (!from || !to) return Status::kNotFound;
   struct stat st;
   if (lstat(from->c_str(), &st) != 0) return StatusFromErrno(errno);
   // MoveFileExW moves folders too, but no caller needs that here.
-  if (S_ISDIR(st.st_mode)) return Status::AccessDenied;
+  if (S_ISDIR(st.st_mode)) return Status::kAccessDenied;
   if (renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0)
-    return Status::Ok;
+    return Status::kOk;
   return StatusFromErrno(errno);
 }
 

@@ -10,7 +10,7 @@
 // can), as Windows refuses them.
 //
 // Sharing: every open takes a flock lock, shared for the sharing modes and
-// exclusive for OpenMode::ReadWriteExclusive, so an exclusive open and any
+// exclusive for OpenMode::kReadWriteExclusive, so an exclusive open and any
 // other open of the same file (from this or another process of this backend)
 // exclude each other as CreateFileA's share modes do.
 //

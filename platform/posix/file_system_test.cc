@@ -37,109 +37,109 @@ class PosixFileSystemTest : public ::testing::Test {
 TEST_F(PosixFileSystemTest, ReadOnlyFileRefusesDeletionAndWritingUntilMadeNormal) {
   scratch_.Write("ro.txt", "keep");
   const std::string path = scratch_.Path("ro.txt");
-  ASSERT_EQ(fs_.SetAttributes(path, kAttrReadOnly), Status::Ok);
+  ASSERT_EQ(fs_.SetAttributes(path, kAttrReadOnly), Status::kOk);
   EXPECT_EQ(fs_.Attributes(path), kAttrReadOnly);
 
   // Refused even as root, where the kernel alone would allow it.
-  EXPECT_EQ(fs_.Unlink(path), Status::AccessDenied);
-  for (OpenMode mode : {OpenMode::CreateAlways, OpenMode::ReadWriteAlways,
-                        OpenMode::ReadWriteExclusive}) {
-    Status status = Status::Ok;
+  EXPECT_EQ(fs_.Unlink(path), Status::kAccessDenied);
+  for (OpenMode mode : {OpenMode::kCreateAlways, OpenMode::kReadWriteAlways,
+                        OpenMode::kReadWriteExclusive}) {
+    Status status = Status::kOk;
     EXPECT_EQ(fs_.Open(path, mode, &status), nullptr);
-    EXPECT_EQ(status, Status::AccessDenied);
+    EXPECT_EQ(status, Status::kAccessDenied);
   }
-  EXPECT_NE(fs_.Open(path, OpenMode::ReadShared), nullptr);
+  EXPECT_NE(fs_.Open(path, OpenMode::kReadShared), nullptr);
   EXPECT_EQ(scratch_.Read("ro.txt"), "keep");
 
-  ASSERT_EQ(fs_.SetAttributes(path, kAttrNormal), Status::Ok);
+  ASSERT_EQ(fs_.SetAttributes(path, kAttrNormal), Status::kOk);
   EXPECT_EQ(fs_.Attributes(path), kAttrNormal);
-  EXPECT_EQ(fs_.Unlink(path), Status::Ok);
+  EXPECT_EQ(fs_.Unlink(path), Status::kOk);
   EXPECT_FALSE(fs::exists(scratch_.Native("ro.txt")));
 }
 
 TEST_F(PosixFileSystemTest, FolderAttributesAndRemoval) {
-  ASSERT_EQ(fs_.MakeDirectory(scratch_.Path("d")), Status::Ok);
+  ASSERT_EQ(fs_.MakeDirectory(scratch_.Path("d")), Status::kOk);
   EXPECT_EQ(fs_.Attributes(scratch_.Path("d")), kAttrDirectory);
-  EXPECT_EQ(fs_.MakeDirectory(scratch_.Path("d")), Status::AlreadyExists);
-  EXPECT_EQ(fs_.MakeDirectory(scratch_.Path("missing\\d")), Status::NotFound);
-  EXPECT_EQ(fs_.Unlink(scratch_.Path("d")), Status::AccessDenied);
+  EXPECT_EQ(fs_.MakeDirectory(scratch_.Path("d")), Status::kAlreadyExists);
+  EXPECT_EQ(fs_.MakeDirectory(scratch_.Path("missing\\d")), Status::kNotFound);
+  EXPECT_EQ(fs_.Unlink(scratch_.Path("d")), Status::kAccessDenied);
 
   scratch_.Write("d/f", "x");
-  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::Failed);  // not empty
-  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d\\f")), Status::Failed);  // a file
-  ASSERT_EQ(fs_.Unlink(scratch_.Path("d\\f")), Status::Ok);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::kFailed);  // not empty
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d\\f")), Status::kFailed);  // a file
+  ASSERT_EQ(fs_.Unlink(scratch_.Path("d\\f")), Status::kOk);
 
-  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("d"), kAttrReadOnly), Status::Ok);
+  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("d"), kAttrReadOnly), Status::kOk);
   EXPECT_EQ(fs_.Attributes(scratch_.Path("d")), kAttrDirectory | kAttrReadOnly);
-  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::AccessDenied);
-  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("d"), kAttrNormal), Status::Ok);
-  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::Ok);
-  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::NotFound);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::kAccessDenied);
+  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("d"), kAttrNormal), Status::kOk);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::kOk);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("d")), Status::kNotFound);
 }
 
 TEST_F(PosixFileSystemTest, MissingPathsAreNotFound) {
   const std::string missing = scratch_.Path("none\\x");
-  Status status = Status::Ok;
-  EXPECT_EQ(fs_.Open(missing, OpenMode::ReadShared, &status), nullptr);
-  EXPECT_EQ(status, Status::NotFound);
-  EXPECT_EQ(fs_.Open(scratch_.Path("x"), OpenMode::ReadWriteExclusive, &status), nullptr);
-  EXPECT_EQ(status, Status::NotFound);
+  Status status = Status::kOk;
+  EXPECT_EQ(fs_.Open(missing, OpenMode::kReadShared, &status), nullptr);
+  EXPECT_EQ(status, Status::kNotFound);
+  EXPECT_EQ(fs_.Open(scratch_.Path("x"), OpenMode::kReadWriteExclusive, &status), nullptr);
+  EXPECT_EQ(status, Status::kNotFound);
   EXPECT_EQ(fs_.Attributes(missing), std::nullopt);
   EXPECT_EQ(fs_.Stamp(missing), std::nullopt);
-  EXPECT_EQ(fs_.Unlink(missing), Status::NotFound);
-  EXPECT_EQ(fs_.SetAttributes(missing, kAttrNormal), Status::NotFound);
-  EXPECT_EQ(fs_.Copy(missing, scratch_.Path("y"), false), Status::NotFound);
+  EXPECT_EQ(fs_.Unlink(missing), Status::kNotFound);
+  EXPECT_EQ(fs_.SetAttributes(missing, kAttrNormal), Status::kNotFound);
+  EXPECT_EQ(fs_.Copy(missing, scratch_.Path("y"), false), Status::kNotFound);
   // A name with no character in code page 932 cannot exist.
-  EXPECT_EQ(fs_.Open(scratch_.Path("\x85\x40"), OpenMode::CreateAlways, &status), nullptr);
-  EXPECT_EQ(status, Status::NotFound);
+  EXPECT_EQ(fs_.Open(scratch_.Path("\x85\x40"), OpenMode::kCreateAlways, &status), nullptr);
+  EXPECT_EQ(status, Status::kNotFound);
 }
 
 TEST_F(PosixFileSystemTest, OpenModesCreateTruncateAndKeep) {
   scratch_.Write("a", "old contents");
   {
-    auto file = fs_.Open(scratch_.Path("a"), OpenMode::ReadWriteAlways);
+    auto file = fs_.Open(scratch_.Path("a"), OpenMode::kReadWriteAlways);
     ASSERT_TRUE(file);
     EXPECT_EQ(ReadAll(*file), "old contents");  // not truncated
   }
   {
-    auto file = fs_.Open(scratch_.Path("b"), OpenMode::ReadWriteAlways);
+    auto file = fs_.Open(scratch_.Path("b"), OpenMode::kReadWriteAlways);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->Size(), 0);  // created empty
   }
   {
-    auto file = fs_.Open(scratch_.Path("a"), OpenMode::CreateAlways);
+    auto file = fs_.Open(scratch_.Path("a"), OpenMode::kCreateAlways);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->Size(), 0);  // truncated
     ASSERT_TRUE(file->Write("new", 3));
     EXPECT_EQ(ReadAll(*file), "new");  // readable too
   }
-  Status status = Status::Ok;
-  EXPECT_EQ(fs_.Open(scratch_.Path(""), OpenMode::ReadShared, &status), nullptr);
-  EXPECT_EQ(status, Status::AccessDenied);  // a folder is no file
+  Status status = Status::kOk;
+  EXPECT_EQ(fs_.Open(scratch_.Path(""), OpenMode::kReadShared, &status), nullptr);
+  EXPECT_EQ(status, Status::kAccessDenied);  // a folder is no file
 }
 
 TEST_F(PosixFileSystemTest, ExclusiveOpenExcludesEveryOtherOpen) {
   scratch_.Write("locked", "data");
   const std::string path = scratch_.Path("locked");
   {
-    auto exclusive = fs_.Open(path, OpenMode::ReadWriteExclusive);
+    auto exclusive = fs_.Open(path, OpenMode::kReadWriteExclusive);
     ASSERT_TRUE(exclusive);
-    for (OpenMode mode : {OpenMode::ReadShared, OpenMode::CreateAlways,
-                          OpenMode::ReadWriteExclusive}) {
-      Status status = Status::Ok;
+    for (OpenMode mode : {OpenMode::kReadShared, OpenMode::kCreateAlways,
+                          OpenMode::kReadWriteExclusive}) {
+      Status status = Status::kOk;
       EXPECT_EQ(fs_.Open(path, mode, &status), nullptr);
-      EXPECT_EQ(status, Status::AccessDenied);
+      EXPECT_EQ(status, Status::kAccessDenied);
     }
   }
   EXPECT_EQ(scratch_.Read("locked"), "data");  // CreateAlways did not truncate it
-  auto shared = fs_.Open(path, OpenMode::ReadShared);
+  auto shared = fs_.Open(path, OpenMode::kReadShared);
   ASSERT_TRUE(shared);
-  EXPECT_TRUE(fs_.Open(path, OpenMode::ReadShared));
-  EXPECT_FALSE(fs_.Open(path, OpenMode::ReadWriteExclusive));
+  EXPECT_TRUE(fs_.Open(path, OpenMode::kReadShared));
+  EXPECT_FALSE(fs_.Open(path, OpenMode::kReadWriteExclusive));
 }
 
 TEST_F(PosixFileSystemTest, FileSeeksTellsAndTruncates) {
-  auto file = fs_.Open(scratch_.Path("f"), OpenMode::CreateAlways);
+  auto file = fs_.Open(scratch_.Path("f"), OpenMode::kCreateAlways);
   ASSERT_TRUE(file);
   ASSERT_TRUE(file->Write("0123456789", 10));
   EXPECT_EQ(file->Tell(), 10);
@@ -157,7 +157,7 @@ TEST_F(PosixFileSystemTest, FileSeeksTellsAndTruncates) {
 }
 
 TEST_F(PosixFileSystemTest, TimesRoundTripExactly) {
-  auto file = fs_.Open(scratch_.Path("t"), OpenMode::CreateAlways);
+  auto file = fs_.Open(scratch_.Path("t"), OpenMode::kCreateAlways);
   ASSERT_TRUE(file);
   struct Case {
     uint64_t access, write;
@@ -193,7 +193,7 @@ TEST_F(PosixFileSystemTest, StampFollowsWritesAndReplacement) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->size, 3u);
   {
-    auto file = fs_.Open(path, OpenMode::ReadWriteAlways);
+    auto file = fs_.Open(path, OpenMode::kReadWriteAlways);
     ASSERT_TRUE(file);
     file->Seek(0, 2);
     ASSERT_TRUE(file->Write("!", 1));
@@ -218,7 +218,7 @@ TEST_F(PosixFileSystemTest, CopyKeepsContentsModeAndWriteTime) {
   ASSERT_EQ(utimensat(AT_FDCWD, scratch_.Native("src").c_str(), times, 0), 0);
   ASSERT_EQ(chmod(scratch_.Native("src").c_str(), 0640), 0);
 
-  ASSERT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst"), true), Status::Ok);
+  ASSERT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst"), true), Status::kOk);
   EXPECT_EQ(scratch_.Read("dst"), "payload");
   EXPECT_EQ(Mode("dst"), 0640u);
   struct stat st;
@@ -227,42 +227,42 @@ TEST_F(PosixFileSystemTest, CopyKeepsContentsModeAndWriteTime) {
   EXPECT_EQ(st.st_mtim.tv_nsec, 500);
 
   // A read-only source gives a read-only copy, as the attribute is copied.
-  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("src"), kAttrReadOnly), Status::Ok);
-  ASSERT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst2"), false), Status::Ok);
+  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("src"), kAttrReadOnly), Status::kOk);
+  ASSERT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst2"), false), Status::kOk);
   EXPECT_EQ(fs_.Attributes(scratch_.Path("dst2")), kAttrReadOnly);
 }
 
 TEST_F(PosixFileSystemTest, CopyOntoAnExistingTarget) {
   scratch_.Write("src", "new");
   scratch_.Write("dst", "old and longer");
-  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst"), true), Status::AlreadyExists);
+  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst"), true), Status::kAlreadyExists);
   EXPECT_EQ(scratch_.Read("dst"), "old and longer");
-  ASSERT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst"), false), Status::Ok);
+  ASSERT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dst"), false), Status::kOk);
   EXPECT_EQ(scratch_.Read("dst"), "new");
 
   // A file onto itself and a read-only target are refused, untouched.
-  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("src"), false), Status::AccessDenied);
+  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("src"), false), Status::kAccessDenied);
   EXPECT_EQ(scratch_.Read("src"), "new");
   scratch_.Write("ro", "locked");
-  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("ro"), kAttrReadOnly), Status::Ok);
-  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("ro"), false), Status::AccessDenied);
+  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("ro"), kAttrReadOnly), Status::kOk);
+  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("ro"), false), Status::kAccessDenied);
   EXPECT_EQ(scratch_.Read("ro"), "locked");
   // Folders are neither sources nor targets.
   fs::create_directory(scratch_.Native("dir"));
-  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dir"), false), Status::AccessDenied);
-  EXPECT_EQ(fs_.Copy(scratch_.Path("dir"), scratch_.Path("x"), false), Status::AccessDenied);
+  EXPECT_EQ(fs_.Copy(scratch_.Path("src"), scratch_.Path("dir"), false), Status::kAccessDenied);
+  EXPECT_EQ(fs_.Copy(scratch_.Path("dir"), scratch_.Path("x"), false), Status::kAccessDenied);
 }
 
 TEST_F(PosixFileSystemTest, RenameKeepsEverythingAndNeverReplaces) {
   scratch_.Write("a", "old");
   const timespec times[2] = {{1000, 0}, {1600000000, 500}};
   ASSERT_EQ(utimensat(AT_FDCWD, scratch_.Native("a").c_str(), times, 0), 0);
-  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("a"), kAttrReadOnly), Status::Ok);
+  ASSERT_EQ(fs_.SetAttributes(scratch_.Path("a"), kAttrReadOnly), Status::kOk);
   struct stat before;
   ASSERT_EQ(stat(scratch_.Native("a").c_str(), &before), 0);
 
   // A read-only file is renamed with its contents, mode, times and identity.
-  ASSERT_EQ(fs_.Rename(scratch_.Path("a"), scratch_.Path("b")), Status::Ok);
+  ASSERT_EQ(fs_.Rename(scratch_.Path("a"), scratch_.Path("b")), Status::kOk);
   EXPECT_FALSE(fs::exists(scratch_.Native("a")));
   EXPECT_EQ(scratch_.Read("b"), "old");
   struct stat after;
@@ -274,12 +274,12 @@ TEST_F(PosixFileSystemTest, RenameKeepsEverythingAndNeverReplaces) {
 
   // Whatever is there under the new name stays.
   scratch_.Write("c", "other");
-  EXPECT_EQ(fs_.Rename(scratch_.Path("c"), scratch_.Path("b")), Status::AlreadyExists);
+  EXPECT_EQ(fs_.Rename(scratch_.Path("c"), scratch_.Path("b")), Status::kAlreadyExists);
   EXPECT_EQ(scratch_.Read("b"), "old");
   EXPECT_EQ(scratch_.Read("c"), "other");
-  EXPECT_EQ(fs_.Rename(scratch_.Path("gone"), scratch_.Path("d")), Status::NotFound);
+  EXPECT_EQ(fs_.Rename(scratch_.Path("gone"), scratch_.Path("d")), Status::kNotFound);
   fs::create_directory(scratch_.Native("dir"));
-  EXPECT_EQ(fs_.Rename(scratch_.Path("dir"), scratch_.Path("dir2")), Status::AccessDenied);
+  EXPECT_EQ(fs_.Rename(scratch_.Path("dir"), scratch_.Path("dir2")), Status::kAccessDenied);
 }
 
 TEST_F(PosixFileSystemTest, ProbeFileFindsFilesOnly) {
@@ -357,7 +357,7 @@ TEST_F(PosixFileSystemTest, ListDirectoryLetsTheVisitorDelete) {
   int visited = 0;
   ASSERT_TRUE(fs_.ListDirectory(scratch_.Path("many"), [&](const DirEntry& entry) {
     ++visited;
-    EXPECT_EQ(fs_.Unlink(scratch_.Path("many\\" + entry.name)), Status::Ok);
+    EXPECT_EQ(fs_.Unlink(scratch_.Path("many\\" + entry.name)), Status::kOk);
   }));
   EXPECT_EQ(visited, 50);
   EXPECT_TRUE(fs::is_empty(scratch_.Native("many")));

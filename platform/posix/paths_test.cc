@@ -58,7 +58,7 @@ TEST(NativePathTest, DriveLettersReachTheFilesOfTheWinePrefix) {
 
   PosixFileSystem fs;
   Status status;
-  auto file = fs.Open("C:\\\x95\x5c.txt", OpenMode::CreateAlways, &status);
+  auto file = fs.Open("C:\\\x95\x5c.txt", OpenMode::kCreateAlways, &status);
   ASSERT_TRUE(file) << static_cast<int>(status);
   ASSERT_TRUE(file->Write("hello", 5));
   file.reset();

@@ -40,7 +40,7 @@ std::optional<std::u16string> ReadEscaped(std::string_view text, size_t& i, char
     if (static_cast<unsigned char>(c) >= 0x80) {
       // Shown and compared only: any framed sequence is its value; a byte
       // that frames none is passed over as U+FFFD.
-      std::optional<char32_t> c = DecodeUtf8(text, i, Utf8Check::Framing);
+      std::optional<char32_t> c = DecodeUtf8(text, i, Utf8Check::kFraming);
       if (!c) {
         ++i;
         c = 0xFFFD;

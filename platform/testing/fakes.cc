@@ -10,7 +10,7 @@ class FaultyFile : public File {
       : inner_(std::move(inner)), write_status_(write_status) {}
   int64_t Read(void* buffer, size_t n) override { return inner_->Read(buffer, n); }
   bool Write(const void* buffer, size_t n) override {
-    return write_status_ == Status::Ok && inner_->Write(buffer, n);
+    return write_status_ == Status::kOk && inner_->Write(buffer, n);
   }
   bool Seek(int64_t offset, int origin) override { return inner_->Seek(offset, origin); }
   int64_t Tell() override { return inner_->Tell(); }
@@ -36,19 +36,19 @@ Status FaultyFileSystem::Check(Op op, std::string_view path, const char* name) {
     if (rule.times > 0) --rule.times;
     return rule.status;
   }
-  return Status::Ok;
+  return Status::kOk;
 }
 
 std::unique_ptr<File> FaultyFileSystem::Open(std::string_view path, OpenMode mode, Status* status) {
-  if (Status s = Check(Op::Open, path, "Open"); s != Status::Ok) {
+  if (Status s = Check(Op::kOpen, path, "Open"); s != Status::kOk) {
     if (status) *status = s;
     return nullptr;
   }
   std::unique_ptr<File> file = inner_->Open(path, mode, status);
   if (!file) return nullptr;
-  Status write_status = Status::Ok;
+  Status write_status = Status::kOk;
   for (Rule& rule : rules_) {
-    if (rule.op == Op::Write && rule.path == path && rule.times != 0) {
+    if (rule.op == Op::kWrite && rule.path == path && rule.times != 0) {
       if (rule.times > 0) --rule.times;
       write_status = rule.status;
       break;
@@ -58,33 +58,33 @@ std::unique_ptr<File> FaultyFileSystem::Open(std::string_view path, OpenMode mod
 }
 
 Status FaultyFileSystem::SetAttributes(std::string_view path, uint32_t attributes) {
-  Status s = Check(Op::SetAttributes, path, "SetAttributes");
-  return s != Status::Ok ? s : inner_->SetAttributes(path, attributes);
+  Status s = Check(Op::kSetAttributes, path, "SetAttributes");
+  return s != Status::kOk ? s : inner_->SetAttributes(path, attributes);
 }
 
 Status FaultyFileSystem::MakeDirectory(std::string_view path) {
-  Status s = Check(Op::MakeDirectory, path, "MakeDirectory");
-  return s != Status::Ok ? s : inner_->MakeDirectory(path);
+  Status s = Check(Op::kMakeDirectory, path, "MakeDirectory");
+  return s != Status::kOk ? s : inner_->MakeDirectory(path);
 }
 
 Status FaultyFileSystem::RemoveEmptyDirectory(std::string_view path) {
-  Status s = Check(Op::RemoveEmptyDirectory, path, "RemoveEmptyDirectory");
-  return s != Status::Ok ? s : inner_->RemoveEmptyDirectory(path);
+  Status s = Check(Op::kRemoveEmptyDirectory, path, "RemoveEmptyDirectory");
+  return s != Status::kOk ? s : inner_->RemoveEmptyDirectory(path);
 }
 
 Status FaultyFileSystem::Unlink(std::string_view path) {
-  Status s = Check(Op::Unlink, path, "Unlink");
-  return s != Status::Ok ? s : inner_->Unlink(path);
+  Status s = Check(Op::kUnlink, path, "Unlink");
+  return s != Status::kOk ? s : inner_->Unlink(path);
 }
 
 Status FaultyFileSystem::Rename(std::string_view source, std::string_view target) {
-  Status s = Check(Op::Rename, source, "Rename");
-  return s != Status::Ok ? s : inner_->Rename(source, target);
+  Status s = Check(Op::kRename, source, "Rename");
+  return s != Status::kOk ? s : inner_->Rename(source, target);
 }
 
 Status FaultyFileSystem::Copy(std::string_view source, std::string_view target, bool fail_if_exists) {
-  Status s = Check(Op::Copy, target, "Copy");
-  return s != Status::Ok ? s : inner_->Copy(source, target, fail_if_exists);
+  Status s = Check(Op::kCopy, target, "Copy");
+  return s != Status::kOk ? s : inner_->Copy(source, target, fail_if_exists);
 }
 
 class FakeDesktop::Block : public SharedBlock {

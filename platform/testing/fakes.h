@@ -40,7 +40,16 @@ class RecordingUserInterface : public UserInterface {
 };
 
 /// The operations FaultyFileSystem can be told to fail.
-enum class Op { Open, SetAttributes, MakeDirectory, RemoveEmptyDirectory, Unlink, Copy, Write, Rename };
+enum class Op {
+  kOpen,
+  kSetAttributes,
+  kMakeDirectory,
+  kRemoveEmptyDirectory,
+  kUnlink,
+  kCopy,
+  kWrite,
+  kRename,
+};
 
 /// Passes every call to an inner file system, except that an operation on a
 /// path listed in `fail` returns the status given there. Write failures apply
@@ -50,7 +59,7 @@ class FaultyFileSystem : public FileSystem {
   explicit FaultyFileSystem(FileSystem* inner) : inner_(inner) {}
 
   /// Makes `op` on `path` fail with `status`, `times` times (-1: always).
-  void Fail(Op op, std::string path, Status status = Status::Failed, int times = -1) {
+  void Fail(Op op, std::string path, Status status = Status::kFailed, int times = -1) {
     rules_.push_back({op, std::move(path), status, times});
   }
   /// Every call made, as "Op path", in order.

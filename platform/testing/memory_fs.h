@@ -43,20 +43,20 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<File> Open(std::string_view path, OpenMode mode, Status* status) override {
     auto found = files_.find(std::string(path));
     if (found == files_.end()) {
-      if (mode == OpenMode::ReadShared || mode == OpenMode::ReadWriteExclusive ||
+      if (mode == OpenMode::kReadShared || mode == OpenMode::kReadWriteExclusive ||
           folders_.count(std::string(path))) {
-        if (status) *status = folders_.count(std::string(path)) ? Status::AccessDenied
-                                                                : Status::NotFound;
+        if (status) *status = folders_.count(std::string(path)) ? Status::kAccessDenied
+                                                                : Status::kNotFound;
         return nullptr;
       }
       Put(path, "");
       found = files_.find(std::string(path));
-    } else if (mode == OpenMode::CreateAlways) {
+    } else if (mode == OpenMode::kCreateAlways) {
       found->second->bytes.clear();
       found->second->changed = ++clock_;
     }
-    if (status) *status = Status::Ok;
-    return std::make_unique<MemoryFile>(this, found->second, mode != OpenMode::ReadShared);
+    if (status) *status = Status::kOk;
+    return std::make_unique<MemoryFile>(this, found->second, mode != OpenMode::kReadShared);
   }
   std::optional<uint32_t> Attributes(std::string_view path) override {
     if (files_.count(std::string(path))) return kAttrNormal;
@@ -64,35 +64,35 @@ class MemoryFileSystem : public FileSystem {
     return std::nullopt;
   }
   Status SetAttributes(std::string_view path, uint32_t) override {
-    return Attributes(path) ? Status::Ok : Status::NotFound;
+    return Attributes(path) ? Status::kOk : Status::kNotFound;
   }
   Status MakeDirectory(std::string_view path) override {
-    if (Attributes(path)) return Status::AlreadyExists;
+    if (Attributes(path)) return Status::kAlreadyExists;
     folders_.insert(std::string(path));
-    return Status::Ok;
+    return Status::kOk;
   }
   Status RemoveEmptyDirectory(std::string_view path) override {
-    return folders_.erase(std::string(path)) ? Status::Ok : Status::NotFound;
+    return folders_.erase(std::string(path)) ? Status::kOk : Status::kNotFound;
   }
   Status Unlink(std::string_view path) override {
-    return files_.erase(std::string(path)) ? Status::Ok : Status::NotFound;
+    return files_.erase(std::string(path)) ? Status::kOk : Status::kNotFound;
   }
   Status Copy(std::string_view source, std::string_view target, bool fail_if_exists) override {
     std::optional<std::string> bytes = Contents(source);
-    if (!bytes) return Status::NotFound;
-    if (fail_if_exists && files_.count(std::string(target))) return Status::AlreadyExists;
+    if (!bytes) return Status::kNotFound;
+    if (fail_if_exists && files_.count(std::string(target))) return Status::kAlreadyExists;
     Put(target, *bytes);
-    return Status::Ok;
+    return Status::kOk;
   }
   Status Rename(std::string_view source, std::string_view target) override {
     auto found = files_.find(std::string(source));
-    if (found == files_.end()) return folders_.count(std::string(source)) ? Status::AccessDenied
-                                                                         : Status::NotFound;
-    if (Attributes(target)) return Status::AlreadyExists;
+    if (found == files_.end()) return folders_.count(std::string(source)) ? Status::kAccessDenied
+                                                                         : Status::kNotFound;
+    if (Attributes(target)) return Status::kAlreadyExists;
     std::shared_ptr<Node> node = found->second;
     files_.erase(found);
     files_[std::string(target)] = std::move(node);
-    return Status::Ok;
+    return Status::kOk;
   }
   bool ProbeFile(std::string_view path) override { return files_.count(std::string(path)) > 0; }
   std::optional<FileStamp> Stamp(std::string_view path) override {

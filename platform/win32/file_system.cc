@@ -106,7 +106,7 @@ std::optional<FileStamp> Win32File::Stamp() { return StampOf(handle_.Get()); }
 
 Status LastStatus() { return StatusFromError(GetLastError()); }
 
-Status Result(BOOL ok) { return ok ? Status::Ok : LastStatus(); }
+Status Result(BOOL ok) { return ok ? Status::kOk : LastStatus(); }
 
 /// A path as the wide calls take it. A path with no exact UTF-16 form names
 /// nothing the system has: the caller reports it as not found.
@@ -117,7 +117,7 @@ std::optional<std::wstring> Wide(std::string_view path) { return WideFromShiftJi
 template <typename Call>
 Status OnPath(std::string_view path, Call call) {
   std::optional<std::wstring> wide = Wide(path);
-  if (!wide) return Status::NotFound;
+  if (!wide) return Status::kNotFound;
   return Result(call(wide->c_str()));
 }
 
@@ -141,22 +141,22 @@ std::unique_ptr<File> Win32FileSystem::Open(std::string_view path, OpenMode mode
   DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   DWORD disposition = OPEN_EXISTING;
   switch (mode) {
-    case OpenMode::ReadShared:
+    case OpenMode::kReadShared:
       access = GENERIC_READ;
       break;
-    case OpenMode::CreateAlways:
+    case OpenMode::kCreateAlways:
       disposition = CREATE_ALWAYS;
       break;
-    case OpenMode::ReadWriteAlways:
+    case OpenMode::kReadWriteAlways:
       disposition = OPEN_ALWAYS;
       break;
-    case OpenMode::ReadWriteExclusive:
+    case OpenMode::kReadWriteExclusive:
       share = 0;
       break;
   }
   std::optional<std::wstring> wide = Wide(path);
   if (!wide) {
-    if (status) *status = Status::NotFound;
+    if (status) *status = Status::kNotFound;
     return nullptr;
   }
   ScopedHandle handle(CreateFileW(wide->c_str(), access, share, nullptr, disposition,
@@ -165,7 +165,7 @@ std::unique_ptr<File> Win32FileSystem::Open(std::string_view path, OpenMode mode
     if (status) *status = LastStatus();
     return nullptr;
   }
-  if (status) *status = Status::Ok;
+  if (status) *status = Status::kOk;
   return std::make_unique<Win32File>(std::move(handle));
 }
 
@@ -196,14 +196,14 @@ Status Win32FileSystem::Unlink(std::string_view path) {
 Status Win32FileSystem::Copy(std::string_view source, std::string_view target,
                              bool fail_if_exists) {
   std::optional<std::wstring> from = Wide(source), to = Wide(target);
-  if (!from || !to) return Status::NotFound;
+  if (!from || !to) return Status::kNotFound;
   return Result(CopyFileW(from->c_str(), to->c_str(), fail_if_exists));
 }
 
 Status Win32FileSystem::Rename(std::string_view source, std::string_view target) {
   std::optional<std::wstring> from = WideFromShiftJis(source);
   std::optional<std::wstring> to = WideFromShiftJis(target);
-  if (!from || !to) return Status::NotFound;
+  if (!from || !to) return Status::kNotFound;
   // No MOVEFILE_REPLACE_EXISTING: an existing target is never replaced, and
   // ERROR_ALREADY_EXISTS comes back instead.
   return Result(MoveFileExW(from->c_str(), to->c_str(), 0));

@@ -7,25 +7,25 @@ namespace platform::win32 {
 Status StatusFromError(DWORD error) {
   switch (error) {
     case ERROR_SUCCESS:
-      return Status::Ok;
+      return Status::kOk;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-      return Status::NotFound;
+      return Status::kNotFound;
     // Only a refusal that clearing the attributes can lift: a folder that
     // is not empty, a file in use or a write-protected disk stays as it is.
     case ERROR_ACCESS_DENIED:
-      return Status::AccessDenied;
+      return Status::kAccessDenied;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-      return Status::AlreadyExists;
+      return Status::kAlreadyExists;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return Status::DiskFull;
+      return Status::kDiskFull;
     default:
-      return Status::Failed;
+      return Status::kFailed;
   }
 }
 

@@ -40,19 +40,19 @@ int ParseNumber(const std::string& text) {
 /// The list dialog on the terminal, until it ends.
 /// The list dialog on the terminal: the list is printed with numbers, and
 /// a number typed is a click on that character and the uninstall button.
-class ConsoleFrontEnd : public ListDialogFrontEnd {
+class TConsoleFrontEnd : public TListDialogFrontEnd {
  public:
-  ConsoleFrontEnd(FILE* in, FILE* out) : in_(in), out_(out) {}
-  void RunListDialog(UninstallerContext& context) override;
+  TConsoleFrontEnd(FILE* in, FILE* out) : in_(in), out_(out) {}
+  void RunListDialog(TUninstallerContext& context) override;
 
  private:
   FILE* in_;
   FILE* out_;
 };
 
-void ConsoleFrontEnd::RunListDialog(UninstallerContext& context) {
-  MemoryListView view;
-  ListDialog dialog(context, view);
+void TConsoleFrontEnd::RunListDialog(TUninstallerContext& context) {
+  TMemoryListView view;
+  TListDialog dialog(context, view);
   dialog.OnInitDialog();
   while (view.ended_with < 0) {
     const int count = view.CharacterCount();
@@ -111,7 +111,7 @@ std::string ConsoleFolder(const std::string& given) {
 }
 
 int RunConsole(const std::vector<std::string>& args, FILE* in, FILE* out) {
-  Invocation invocation = ParseArguments(args, /*folder_allowed=*/true);
+  TInvocation invocation = ParseArguments(args, /*folder_allowed=*/true);
   std::optional<std::string> character = platform::posix::Utf8ToAnsi(invocation.character);
   if (invocation.usage_error || !character) {
     PrintLine(stderr, texts::kConsoleUsage);
@@ -122,11 +122,11 @@ int RunConsole(const std::vector<std::string>& args, FILE* in, FILE* out) {
     PrintLine(stderr, texts::kConsoleUsage);
     return 2;
   }
-  UninstallerContext context;
+  TUninstallerContext context;
   context.folder = folder;
   context.self_deletion = {folder + kInstalledUninstaller, "", /*through_batch=*/false};
   if (invocation.silent) return RunSilentRemoval(context, *character, /*sink=*/{});
-  ConsoleFrontEnd front_end(in, out);
+  TConsoleFrontEnd front_end(in, out);
   return UninstallerMain(context, front_end);
 }
 

@@ -11,18 +11,18 @@ using platform::win32::FromWide;
 using platform::win32::kShiftJis;
 using platform::win32::ToWide;
 
-LRESULT Win32ListDialogView::SendToList(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT TWin32ListDialogView::SendToList(UINT message, WPARAM wparam, LPARAM lparam) {
   return SendDlgItemMessageW(dialog_, kCharacterList, message, wparam, lparam);
 }
 
-int Win32ListDialogView::AddCharacter(std::string_view text) {
+int TWin32ListDialogView::AddCharacter(std::string_view text) {
   // LB_ADDSTRING: the list box has LBS_SORT, so it inserts at the sorted
   // place and returns it (LB_ERR or LB_ERRSPACE, both negative, on failure).
   std::wstring wide = ToWide(text, kShiftJis);
   return static_cast<int>(SendToList(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
 }
 
-std::string Win32ListDialogView::CharacterText(int index) {
+std::string TWin32ListDialogView::CharacterText(int index) {
   // LB_GETTEXTLEN for the room, then LB_GETTEXT; LB_ERR for an index out of
   // range.
   LRESULT length = SendToList(LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -34,11 +34,11 @@ std::string Win32ListDialogView::CharacterText(int index) {
   return FromWide(text, kShiftJis);
 }
 
-int Win32ListDialogView::CharacterCount() {
+int TWin32ListDialogView::CharacterCount() {
   return static_cast<int>(SendToList(LB_GETCOUNT, 0, 0));
 }
 
-int Win32ListDialogView::SelectedCharacter() {
+int TWin32ListDialogView::SelectedCharacter() {
   // LB_GETCARETINDEX gives the item with the focus rectangle (0 while the
   // list is empty or nothing had the focus yet); LB_GETSEL > 0 says it is
   // selected too.
@@ -46,20 +46,20 @@ int Win32ListDialogView::SelectedCharacter() {
   return SendToList(LB_GETSEL, static_cast<WPARAM>(caret), 0) > 0 ? static_cast<int>(caret) : -1;
 }
 
-void Win32ListDialogView::RemoveCharacterAt(int index) {
+void TWin32ListDialogView::RemoveCharacterAt(int index) {
   SendToList(LB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }
 
-void Win32ListDialogView::EndDialog(int result) { ::EndDialog(dialog_, result); }
+void TWin32ListDialogView::EndDialog(int result) { ::EndDialog(dialog_, result); }
 
 namespace {
 
 /// One open list dialog: its view and its decisions. Made at WM_INITDIALOG,
 /// kept in the dialog's DWLP_USER slot, deleted at WM_DESTROY.
 struct OpenDialog {
-  OpenDialog(HWND dialog, UninstallerContext& context) : view(dialog), decide(context, view) {}
-  Win32ListDialogView view;
-  ListDialog decide;
+  OpenDialog(HWND dialog, TUninstallerContext& context) : view(dialog), decide(context, view) {}
+  TWin32ListDialogView view;
+  TListDialog decide;
 };
 
 OpenDialog* OpenDialogOf(HWND dialog) {
@@ -72,7 +72,7 @@ INT_PTR CALLBACK UninstallDlgProc(HWND dialog, UINT message, WPARAM wparam, LPAR
   OpenDialog* open = OpenDialogOf(dialog);
   switch (message) {
     case WM_INITDIALOG: {
-      auto made = std::make_unique<OpenDialog>(dialog, *reinterpret_cast<UninstallerContext*>(lparam));
+      auto made = std::make_unique<OpenDialog>(dialog, *reinterpret_cast<TUninstallerContext*>(lparam));
       open = made.get();
       SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(made.release()));
       platform::win32::CenterWindow(platform::win32::FromHwnd(dialog));

@@ -12,9 +12,9 @@ namespace uninstaller::win32 {
 /// (control kCharacterList) and EndDialog. Texts cross as code page 932
 /// converted explicitly, so they read the same whatever the system's code
 /// page; the list box sorts them with the locale's rules.
-class Win32ListDialogView : public ListDialogView {
+class TWin32ListDialogView : public TListDialogView {
  public:
-  explicit Win32ListDialogView(HWND dialog) : dialog_(dialog) {}
+  explicit TWin32ListDialogView(HWND dialog) : dialog_(dialog) {}
   int AddCharacter(std::string_view text) override;
   std::string CharacterText(int index) override;
   int CharacterCount() override;
@@ -29,7 +29,7 @@ class Win32ListDialogView : public ListDialogView {
 };
 
 /// The procedure of dialog template 1. The dialog's parameter (the last one
-/// of DialogBoxParamW) is the UninstallerContext it acts on.
+/// of DialogBoxParamW) is the TUninstallerContext it acts on.
 INT_PTR CALLBACK UninstallDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 }  // namespace uninstaller::win32

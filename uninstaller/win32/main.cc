@@ -47,10 +47,10 @@ void WriteStandardError(std::string_view line) {
 
 /// The list dialog as a window: dialog template 1 (DialogBoxParamW, no
 /// owner), its parameter the context.
-class WindowFrontEnd : public uninstaller::ListDialogFrontEnd {
+class TWin32FrontEnd : public uninstaller::TListDialogFrontEnd {
  public:
-  explicit WindowFrontEnd(HINSTANCE instance) : instance_(instance) {}
-  void RunListDialog(uninstaller::UninstallerContext& context) override {
+  explicit TWin32FrontEnd(HINSTANCE instance) : instance_(instance) {}
+  void RunListDialog(uninstaller::TUninstallerContext& context) override {
     DialogBoxParamW(instance_, MAKEINTRESOURCEW(1), nullptr, uninstaller::win32::UninstallDlgProc,
                     reinterpret_cast<LPARAM>(&context));
   }
@@ -64,12 +64,12 @@ class WindowFrontEnd : public uninstaller::ListDialogFrontEnd {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   UtilsStartup();
   const std::string program = platform::Current().system->ProgramPath();
-  uninstaller::UninstallerContext context;
+  uninstaller::TUninstallerContext context;
   context.folder = FileDirWithSlash(program);
   context.self_deletion = {program, SystemFolder(), /*through_batch=*/true};
   bool all_exact = true;
   const std::vector<std::string> args = Arguments(all_exact);
-  uninstaller::Invocation invocation = uninstaller::ParseArguments(args, /*folder_allowed=*/false);
+  uninstaller::TInvocation invocation = uninstaller::ParseArguments(args, /*folder_allowed=*/false);
   int code = 0;
   if (invocation.usage_error) {
     WriteStandardError("usage: dropfig [-s <Vendor>-<Type>]");
@@ -86,7 +86,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ShowError(myutils::texts::kProgramPathFailed);
     code = 1;
   } else {
-    WindowFrontEnd front_end(instance);
+    TWin32FrontEnd front_end(instance);
     code = uninstaller::UninstallerMain(context, front_end);
   }
   UtilsShutdown();

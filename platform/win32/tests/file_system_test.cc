@@ -45,49 +45,49 @@ class Win32FileSystemTest : public ::testing::Test {
 };
 
 TEST_F(Win32FileSystemTest, OpenModesCreateTruncateOrKeep) {
-  Status status = Status::Failed;
-  EXPECT_EQ(fs_.Open(dir_.Path("missing"), OpenMode::ReadShared, &status), nullptr);
-  EXPECT_EQ(status, Status::NotFound);
-  EXPECT_EQ(fs_.Open(dir_.Path("no\\such\\folder"), OpenMode::CreateAlways, &status), nullptr);
-  EXPECT_EQ(status, Status::NotFound);
+  Status status = Status::kFailed;
+  EXPECT_EQ(fs_.Open(dir_.Path("missing"), OpenMode::kReadShared, &status), nullptr);
+  EXPECT_EQ(status, Status::kNotFound);
+  EXPECT_EQ(fs_.Open(dir_.Path("no\\such\\folder"), OpenMode::kCreateAlways, &status), nullptr);
+  EXPECT_EQ(status, Status::kNotFound);
 
   dir_.Write("kept", "contents");
   {
-    auto file = fs_.Open(dir_.Path("kept"), OpenMode::ReadWriteAlways, &status);
+    auto file = fs_.Open(dir_.Path("kept"), OpenMode::kReadWriteAlways, &status);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(status, Status::Ok);
+    EXPECT_EQ(status, Status::kOk);
     EXPECT_EQ(ReadAll(*file), "contents");
   }
-  ASSERT_NE(fs_.Open(dir_.Path("made"), OpenMode::ReadWriteAlways), nullptr);
+  ASSERT_NE(fs_.Open(dir_.Path("made"), OpenMode::kReadWriteAlways), nullptr);
   EXPECT_EQ(dir_.Read("made"), "");
 
   dir_.Write("cut", "old contents");
-  ASSERT_NE(fs_.Open(dir_.Path("cut"), OpenMode::CreateAlways), nullptr);
+  ASSERT_NE(fs_.Open(dir_.Path("cut"), OpenMode::kCreateAlways), nullptr);
   EXPECT_EQ(dir_.Read("cut"), "");
 }
 
 TEST_F(Win32FileSystemTest, ExclusiveOpenShutsOutEveryOtherOpen) {
   dir_.Write("locked", "x");
-  auto shared = fs_.Open(dir_.Path("locked"), OpenMode::ReadShared);
+  auto shared = fs_.Open(dir_.Path("locked"), OpenMode::kReadShared);
   ASSERT_NE(shared, nullptr);
-  Status status = Status::Ok;
-  EXPECT_EQ(fs_.Open(dir_.Path("locked"), OpenMode::ReadWriteExclusive, &status), nullptr);
+  Status status = Status::kOk;
+  EXPECT_EQ(fs_.Open(dir_.Path("locked"), OpenMode::kReadWriteExclusive, &status), nullptr);
   // A file in use is no refusal that clearing its attributes could lift.
-  EXPECT_EQ(status, Status::Failed);
+  EXPECT_EQ(status, Status::kFailed);
   shared.reset();
 
-  auto exclusive = fs_.Open(dir_.Path("locked"), OpenMode::ReadWriteExclusive);
+  auto exclusive = fs_.Open(dir_.Path("locked"), OpenMode::kReadWriteExclusive);
   ASSERT_NE(exclusive, nullptr);
-  EXPECT_EQ(fs_.Open(dir_.Path("locked"), OpenMode::ReadShared, &status), nullptr);
-  EXPECT_EQ(status, Status::Failed);
+  EXPECT_EQ(fs_.Open(dir_.Path("locked"), OpenMode::kReadShared, &status), nullptr);
+  EXPECT_EQ(status, Status::kFailed);
   // A locked file still has a stamp: asking for one needs no access.
   EXPECT_TRUE(fs_.Stamp(dir_.Path("locked")).has_value());
   // And it cannot be deleted while open.
-  EXPECT_EQ(fs_.Unlink(dir_.Path("locked")), Status::Failed);
+  EXPECT_EQ(fs_.Unlink(dir_.Path("locked")), Status::kFailed);
 }
 
 TEST_F(Win32FileSystemTest, ReadWriteSeekAndTruncate) {
-  auto file = fs_.Open(dir_.Path("data"), OpenMode::CreateAlways);
+  auto file = fs_.Open(dir_.Path("data"), OpenMode::kCreateAlways);
   ASSERT_NE(file, nullptr);
   ASSERT_TRUE(file->Write("0123456789", 10));
   EXPECT_EQ(file->Tell(), 10);
@@ -111,7 +111,7 @@ TEST_F(Win32FileSystemTest, ReadWriteSeekAndTruncate) {
 
 TEST_F(Win32FileSystemTest, ReadOnlyOpenRefusesWrites) {
   dir_.Write("source", "abc");
-  auto file = fs_.Open(dir_.Path("source"), OpenMode::ReadShared);
+  auto file = fs_.Open(dir_.Path("source"), OpenMode::kReadShared);
   ASSERT_NE(file, nullptr);
   EXPECT_FALSE(file->Write("z", 1));
   EXPECT_FALSE(file->Truncate());
@@ -120,7 +120,7 @@ TEST_F(Win32FileSystemTest, ReadOnlyOpenRefusesWrites) {
 }
 
 TEST_F(Win32FileSystemTest, TimesAreSetAndReadBackLeavingNullOnesAlone) {
-  auto file = fs_.Open(dir_.Path("timed"), OpenMode::CreateAlways);
+  auto file = fs_.Open(dir_.Path("timed"), OpenMode::kCreateAlways);
   ASSERT_NE(file, nullptr);
   // 2004-01-02 03:04:05 UTC and a day later, in 100-ns ticks since 1601.
   const FileTime creation{127175342450000000ull};
@@ -151,7 +151,7 @@ TEST_F(Win32FileSystemTest, StampsTellChangedAndReplacedFilesApart) {
   EXPECT_EQ(fs_.Stamp(dir_.Path("stamped")), before) << "unchanged file, same stamp";
 
   {
-    auto file = fs_.Open(dir_.Path("stamped"), OpenMode::ReadWriteAlways);
+    auto file = fs_.Open(dir_.Path("stamped"), OpenMode::kReadWriteAlways);
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->Seek(0, 2));
     ASSERT_TRUE(file->Write("+", 1));
@@ -166,7 +166,7 @@ TEST_F(Win32FileSystemTest, StampsTellChangedAndReplacedFilesApart) {
   // number to the next file it makes.)
   std::optional<FileStamp> replaced_before = fs_.Stamp(dir_.Path("stamped"));
   dir_.Write("other", "four");
-  ASSERT_EQ(fs_.Unlink(dir_.Path("stamped")), Status::Ok);
+  ASSERT_EQ(fs_.Unlink(dir_.Path("stamped")), Status::kOk);
   ASSERT_TRUE(MoveFileA(dir_.Path("other").c_str(), dir_.Path("stamped").c_str()));
   std::optional<FileStamp> replaced = fs_.Stamp(dir_.Path("stamped"));
   ASSERT_TRUE(replaced);
@@ -190,54 +190,54 @@ TEST_F(Win32FileSystemTest, AttributesOfFilesAndFolders) {
   constexpr uint32_t kMeaningful =
       platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrDirectory;
   EXPECT_EQ(fs_.SetAttributes(dir_.Path("plain"), platform::kAttrReadOnly | platform::kAttrHidden),
-            Status::Ok);
+            Status::kOk);
   ASSERT_TRUE(fs_.Attributes(dir_.Path("plain")));
   EXPECT_EQ(*fs_.Attributes(dir_.Path("plain")) & kMeaningful,
             platform::kAttrReadOnly | platform::kAttrHidden);
-  EXPECT_EQ(fs_.SetAttributes(dir_.Path("plain"), platform::kAttrNormal), Status::Ok);
+  EXPECT_EQ(fs_.SetAttributes(dir_.Path("plain"), platform::kAttrNormal), Status::kOk);
   EXPECT_EQ(*fs_.Attributes(dir_.Path("plain")) & kMeaningful, 0u);
-  EXPECT_EQ(fs_.SetAttributes(dir_.Path("missing"), platform::kAttrNormal), Status::NotFound);
+  EXPECT_EQ(fs_.SetAttributes(dir_.Path("missing"), platform::kAttrNormal), Status::kNotFound);
 }
 
 TEST_F(Win32FileSystemTest, FoldersAreMadeAndRemovedOneAtATime) {
-  EXPECT_EQ(fs_.MakeDirectory(dir_.Path("a")), Status::Ok);
-  EXPECT_EQ(fs_.MakeDirectory(dir_.Path("a")), Status::AlreadyExists);
-  EXPECT_EQ(fs_.MakeDirectory(dir_.Path("x\\y")), Status::NotFound);
+  EXPECT_EQ(fs_.MakeDirectory(dir_.Path("a")), Status::kOk);
+  EXPECT_EQ(fs_.MakeDirectory(dir_.Path("a")), Status::kAlreadyExists);
+  EXPECT_EQ(fs_.MakeDirectory(dir_.Path("x\\y")), Status::kNotFound);
   dir_.Write("a\\inside", "");
-  EXPECT_EQ(fs_.RemoveEmptyDirectory(dir_.Path("a")), Status::Failed) << "not empty";
-  EXPECT_EQ(fs_.Unlink(dir_.Path("a\\inside")), Status::Ok);
-  EXPECT_EQ(fs_.RemoveEmptyDirectory(dir_.Path("a")), Status::Ok);
-  EXPECT_EQ(fs_.RemoveEmptyDirectory(dir_.Path("a")), Status::NotFound);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(dir_.Path("a")), Status::kFailed) << "not empty";
+  EXPECT_EQ(fs_.Unlink(dir_.Path("a\\inside")), Status::kOk);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(dir_.Path("a")), Status::kOk);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(dir_.Path("a")), Status::kNotFound);
 }
 
 TEST_F(Win32FileSystemTest, UnlinkRefusesReadOnlyFiles) {
   dir_.Write("ro", "");
-  ASSERT_EQ(fs_.SetAttributes(dir_.Path("ro"), platform::kAttrReadOnly), Status::Ok);
-  EXPECT_EQ(fs_.Unlink(dir_.Path("ro")), Status::AccessDenied);
+  ASSERT_EQ(fs_.SetAttributes(dir_.Path("ro"), platform::kAttrReadOnly), Status::kOk);
+  EXPECT_EQ(fs_.Unlink(dir_.Path("ro")), Status::kAccessDenied);
   EXPECT_EQ(dir_.Read("ro"), "");
-  EXPECT_EQ(fs_.Unlink(dir_.Path("missing")), Status::NotFound);
+  EXPECT_EQ(fs_.Unlink(dir_.Path("missing")), Status::kNotFound);
 }
 
 TEST_F(Win32FileSystemTest, CopyReplacesOnlyWhenAllowedAndKeepsAttributes) {
   dir_.Write("source", "new");
   dir_.Write("target", "old, longer");
-  EXPECT_EQ(fs_.Copy(dir_.Path("source"), dir_.Path("target"), true), Status::AlreadyExists);
+  EXPECT_EQ(fs_.Copy(dir_.Path("source"), dir_.Path("target"), true), Status::kAlreadyExists);
   EXPECT_EQ(dir_.Read("target"), "old, longer");
-  EXPECT_EQ(fs_.Copy(dir_.Path("source"), dir_.Path("target"), false), Status::Ok);
+  EXPECT_EQ(fs_.Copy(dir_.Path("source"), dir_.Path("target"), false), Status::kOk);
   EXPECT_EQ(dir_.Read("target"), "new");
   EXPECT_EQ(dir_.Read("source"), "new");
 
-  ASSERT_EQ(fs_.SetAttributes(dir_.Path("source"), platform::kAttrReadOnly), Status::Ok);
-  EXPECT_EQ(fs_.Copy(dir_.Path("source"), dir_.Path("copy"), true), Status::Ok);
+  ASSERT_EQ(fs_.SetAttributes(dir_.Path("source"), platform::kAttrReadOnly), Status::kOk);
+  EXPECT_EQ(fs_.Copy(dir_.Path("source"), dir_.Path("copy"), true), Status::kOk);
   EXPECT_TRUE(*fs_.Attributes(dir_.Path("copy")) & platform::kAttrReadOnly);
-  EXPECT_EQ(fs_.Copy(dir_.Path("missing"), dir_.Path("other"), false), Status::NotFound);
+  EXPECT_EQ(fs_.Copy(dir_.Path("missing"), dir_.Path("other"), false), Status::kNotFound);
 
   // A read-only target is not overwritten. Known Wine difference: Wine run
   // by root opens read-only files for writing, as Linux lets root, and so
   // replaces them.
   if (!wintest::ReadOnlyFilesRefuseWrites())
     GTEST_SKIP() << "read-only files accept writes here (Wine run by root)";
-  EXPECT_EQ(fs_.Copy(dir_.Path("target"), dir_.Path("copy"), false), Status::AccessDenied);
+  EXPECT_EQ(fs_.Copy(dir_.Path("target"), dir_.Path("copy"), false), Status::kAccessDenied);
   EXPECT_EQ(dir_.Read("copy"), "new");
 }
 
@@ -251,8 +251,8 @@ TEST_F(Win32FileSystemTest, ProbeFindsFilesButNotFolders) {
 
 TEST_F(Win32FileSystemTest, ListingGivesNamesAndAttributesWithoutDots) {
   dir_.Write("file.txt", "");
-  ASSERT_EQ(fs_.MakeDirectory(dir_.Path("sub")), Status::Ok);
-  ASSERT_EQ(fs_.SetAttributes(dir_.Path("file.txt"), platform::kAttrReadOnly), Status::Ok);
+  ASSERT_EQ(fs_.MakeDirectory(dir_.Path("sub")), Status::kOk);
+  ASSERT_EQ(fs_.SetAttributes(dir_.Path("file.txt"), platform::kAttrReadOnly), Status::kOk);
   std::map<std::string, uint32_t> expected{{"file.txt", platform::kAttrReadOnly},
                                            {"sub", platform::kAttrDirectory}};
   auto masked = [](std::map<std::string, uint32_t> entries) {
@@ -303,14 +303,14 @@ TEST_F(Win32FileSystemTest, ProbeAndAttributesAtEveryPathLength) {
   // From below the 127 bytes an OpenFile probe takes to past MAX_PATH's 259.
   std::string folder = dir_.Path();
   while (folder.size() < 110) folder += "d";
-  ASSERT_EQ(fs_.MakeDirectory(folder), Status::Ok);
+  ASSERT_EQ(fs_.MakeDirectory(folder), Status::kOk);
   for (size_t length = 120; length <= 259; length += 7) {
     SCOPED_TRACE(length);
     const std::string file = folder + "\\" + std::string(length - folder.size() - 1, 'f');
     ASSERT_EQ(file.size(), length);
-    ASSERT_NE(fs_.Open(file, OpenMode::CreateAlways), nullptr);
+    ASSERT_NE(fs_.Open(file, OpenMode::kCreateAlways), nullptr);
     EXPECT_TRUE(fs_.ProbeFile(file));
-    EXPECT_EQ(fs_.Unlink(file), Status::Ok);
+    EXPECT_EQ(fs_.Unlink(file), Status::kOk);
     EXPECT_FALSE(fs_.ProbeFile(file));
   }
 }
@@ -321,8 +321,8 @@ TEST_F(Win32FileSystemTest, PathsThatAreNoShiftJisNameNothing) {
   for (const char* path : {"\x81", "a\x81", "\x85\x40"}) {
     const std::string full = dir_.Path(path);
     EXPECT_EQ(fs_.Attributes(full), std::nullopt);
-    EXPECT_EQ(fs_.MakeDirectory(full), Status::NotFound);
-    EXPECT_EQ(fs_.Open(full, OpenMode::CreateAlways), nullptr);
+    EXPECT_EQ(fs_.MakeDirectory(full), Status::kNotFound);
+    EXPECT_EQ(fs_.Open(full, OpenMode::kCreateAlways), nullptr);
   }
   EXPECT_TRUE(List(dir_.Path()).empty());
 }
@@ -344,9 +344,9 @@ TEST_F(Win32FileSystemTest, ShiftJisNamesWithBackslashSecondBytes) {
   const std::string folder = dir_.Path(texts::kHyou);                       // ...\表
   const std::string file = folder + "\\" + texts::kSofuto;                  // ...\表\ソフト
   const std::string copy = folder + "\\" + texts::kYoteihyou;               // ...\表\予定表
-  ASSERT_EQ(fs_.MakeDirectory(folder), Status::Ok);
+  ASSERT_EQ(fs_.MakeDirectory(folder), Status::kOk);
   {
-    auto created = fs_.Open(file, OpenMode::CreateAlways);
+    auto created = fs_.Open(file, OpenMode::kCreateAlways);
     ASSERT_NE(created, nullptr);
     ASSERT_TRUE(created->Write("sjis", 4));
   }
@@ -358,7 +358,7 @@ TEST_F(Win32FileSystemTest, ShiftJisNamesWithBackslashSecondBytes) {
   ASSERT_TRUE(fs_.Attributes(folder));
   EXPECT_TRUE(*fs_.Attributes(folder) & platform::kAttrDirectory);
   EXPECT_TRUE(fs_.Stamp(file).has_value());
-  EXPECT_EQ(fs_.Copy(file, copy, true), Status::Ok);
+  EXPECT_EQ(fs_.Copy(file, copy, true), Status::kOk);
   EXPECT_EQ(wintest::ReadFileWide(wide_folder + L"\\" + texts::kYoteihyouWide), "sjis");
 
   std::map<std::string, uint32_t> entries = List(folder);  // no separator added after 表
@@ -366,12 +366,12 @@ TEST_F(Win32FileSystemTest, ShiftJisNamesWithBackslashSecondBytes) {
   EXPECT_TRUE(entries.count(texts::kSofuto));
   EXPECT_TRUE(entries.count(texts::kYoteihyou));
 
-  EXPECT_EQ(fs_.SetAttributes(copy, platform::kAttrReadOnly), Status::Ok);
-  EXPECT_EQ(fs_.Unlink(copy), Status::AccessDenied);
-  EXPECT_EQ(fs_.SetAttributes(copy, platform::kAttrNormal), Status::Ok);
-  EXPECT_EQ(fs_.Unlink(copy), Status::Ok);
-  EXPECT_EQ(fs_.Unlink(file), Status::Ok);
-  EXPECT_EQ(fs_.RemoveEmptyDirectory(folder), Status::Ok);
+  EXPECT_EQ(fs_.SetAttributes(copy, platform::kAttrReadOnly), Status::kOk);
+  EXPECT_EQ(fs_.Unlink(copy), Status::kAccessDenied);
+  EXPECT_EQ(fs_.SetAttributes(copy, platform::kAttrNormal), Status::kOk);
+  EXPECT_EQ(fs_.Unlink(copy), Status::kOk);
+  EXPECT_EQ(fs_.Unlink(file), Status::kOk);
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(folder), Status::kOk);
   EXPECT_EQ(GetFileAttributesW(wide_folder.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -381,19 +381,19 @@ TEST_F(Win32FileSystemTest, RenameKeepsAReadOnlyFileWholeAndNeverReplaces) {
   const std::string file = dir_.Path(texts::kHyou);  // 表: its second byte is 0x5C
   const std::string aside = file + ".old";
   {
-    auto created = fs_.Open(file, OpenMode::CreateAlways);
+    auto created = fs_.Open(file, OpenMode::kCreateAlways);
     ASSERT_NE(created, nullptr);
     ASSERT_TRUE(created->Write("kept", 4));
     const FileTime creation{0x01D0000000000000ull}, write{0x01D1000000000000ull};
     ASSERT_TRUE(created->SetTimes(&creation, nullptr, &write));
   }
-  ASSERT_EQ(fs_.SetAttributes(file, platform::kAttrReadOnly), Status::Ok);
+  ASSERT_EQ(fs_.SetAttributes(file, platform::kAttrReadOnly), Status::kOk);
   const std::optional<platform::FileStamp> before = fs_.Stamp(file);
   ASSERT_TRUE(before.has_value());
   const std::optional<uint32_t> attributes = fs_.Attributes(file);
   ASSERT_TRUE(attributes && (*attributes & platform::kAttrReadOnly));
 
-  ASSERT_EQ(fs_.Rename(file, aside), Status::Ok);
+  ASSERT_EQ(fs_.Rename(file, aside), Status::kOk);
   EXPECT_FALSE(fs_.Attributes(file).has_value());
   EXPECT_EQ(wintest::ReadFileWide(dir_.WidePath(texts::kHyouWide) + L".old"), "kept");
   EXPECT_EQ(fs_.Attributes(aside), attributes);
@@ -405,11 +405,11 @@ TEST_F(Win32FileSystemTest, RenameKeepsAReadOnlyFileWholeAndNeverReplaces) {
 
   // Whatever is there under the new name stays.
   dir_.Write("other", "other");
-  EXPECT_EQ(fs_.Rename(dir_.Path("other"), aside), Status::AlreadyExists);
+  EXPECT_EQ(fs_.Rename(dir_.Path("other"), aside), Status::kAlreadyExists);
   EXPECT_EQ(wintest::ReadFileWide(dir_.WidePath(texts::kHyouWide) + L".old"), "kept");
-  EXPECT_EQ(fs_.Rename(dir_.Path("missing"), dir_.Path("x")), Status::NotFound);
+  EXPECT_EQ(fs_.Rename(dir_.Path("missing"), dir_.Path("x")), Status::kNotFound);
   // And back.
-  EXPECT_EQ(fs_.Rename(aside, file), Status::Ok);
+  EXPECT_EQ(fs_.Rename(aside, file), Status::kOk);
   EXPECT_EQ(fs_.Attributes(file), attributes);
   fs_.SetAttributes(file, platform::kAttrNormal);
 }
