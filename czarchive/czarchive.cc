@@ -162,12 +162,12 @@ bool TZlibArchiver::CheckAllEntries(uint64_t count, Lookup* lookup) {
       lookup->number = position.num_of_file;
     }
     switch (czarchive::CheckEntry(name, info.flag, info.compression_method)) {
-      case czarchive::EntryProblem::kNone:
+      case czarchive::TEntryProblem::kNone:
         break;
-      case czarchive::EntryProblem::kUnsafeName:
+      case czarchive::TEntryProblem::kUnsafeName:
         ShowError(Message(czarchive::texts::kUnsafeName, name));
         return false;
-      case czarchive::EntryProblem::kUnsupported:
+      case czarchive::TEntryProblem::kUnsupported:
         ShowError(Message(czarchive::texts::kUnsupportedEntry, name));
         return false;
     }

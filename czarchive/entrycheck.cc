@@ -68,10 +68,10 @@ bool IsSupportedEntry(uint32_t flags, uint32_t method) {
   return (flags & kEncrypted) == 0 && (method == 0 || method == 8);
 }
 
-EntryProblem CheckEntry(std::string_view name, uint32_t flags, uint32_t method) {
-  if (!IsSafeEntryName(name) || IsReservedName(name)) return EntryProblem::kUnsafeName;
-  if (!IsSupportedEntry(flags, method)) return EntryProblem::kUnsupported;
-  return EntryProblem::kNone;
+TEntryProblem CheckEntry(std::string_view name, uint32_t flags, uint32_t method) {
+  if (!IsSafeEntryName(name) || IsReservedName(name)) return TEntryProblem::kUnsafeName;
+  if (!IsSupportedEntry(flags, method)) return TEntryProblem::kUnsupported;
+  return TEntryProblem::kNone;
 }
 
 }  // namespace czarchive

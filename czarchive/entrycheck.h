@@ -11,7 +11,7 @@
 namespace czarchive {
 
 /// What is wrong with an entry, if anything.
-enum class EntryProblem {
+enum class TEntryProblem {
   kNone,
   kUnsafeName,   // the name could lead outside the destination folder
   kUnsupported,  // encrypted, or a compression method other than 0 and 8
@@ -58,6 +58,6 @@ bool IsSupportedEntry(uint32_t flags, uint32_t method);
 
 /// The first problem of an entry, the name before the format. A reserved
 /// name (IsReservedName) is an unsafe one.
-EntryProblem CheckEntry(std::string_view name, uint32_t flags, uint32_t method);
+TEntryProblem CheckEntry(std::string_view name, uint32_t flags, uint32_t method);
 
 }  // namespace czarchive

@@ -75,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, EntryFormatTest,
                                            FormatCase{0, 9, false}));
 
 TEST(CheckEntryTest, ReportsTheNameBeforeTheFormat) {
-  EXPECT_EQ(CheckEntry("../x", 1, 12), EntryProblem::kUnsafeName);
-  EXPECT_EQ(CheckEntry("x", 1, 8), EntryProblem::kUnsupported);
-  EXPECT_EQ(CheckEntry("x", 0, 8), EntryProblem::kNone);
+  EXPECT_EQ(CheckEntry("../x", 1, 12), TEntryProblem::kUnsafeName);
+  EXPECT_EQ(CheckEntry("x", 1, 8), TEntryProblem::kUnsupported);
+  EXPECT_EQ(CheckEntry("x", 0, 8), TEntryProblem::kNone);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ class ReservedNameTest : public ::testing::TestWithParam<ReservedCase> {};
 
 TEST_P(ReservedNameTest, TheInstallersOwnNamesAreRefusedInPackages) {
   EXPECT_EQ(IsReservedName(GetParam().name), GetParam().reserved) << GetParam().name;
-  EXPECT_EQ(CheckEntry(GetParam().name, 0, 8) == EntryProblem::kUnsafeName, GetParam().reserved);
+  EXPECT_EQ(CheckEntry(GetParam().name, 0, 8) == TEntryProblem::kUnsafeName, GetParam().reserved);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,7 +15,7 @@ uint32_t U32(std::string_view b, size_t at) {
 
 }  // namespace
 
-std::optional<TPeHeaders> ReadPeHeaders(const ImageReadAt& read) {
+std::optional<TPeHeaders> ReadPeHeaders(const TImageReadAt& read) {
   std::string b;
   if (!read(0, 64, b) || b[0] != 'M' || b[1] != 'Z') return std::nullopt;
   const uint32_t pe = U32(b, 0x3C);

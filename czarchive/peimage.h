@@ -14,7 +14,7 @@ namespace czarchive {
 
 /// Reads n bytes at an offset of the image into out; false when they are
 /// not all there.
-using ImageReadAt = std::function<bool(uint64_t offset, size_t n, std::string& out)>;
+using TImageReadAt = std::function<bool(uint64_t offset, size_t n, std::string& out)>;
 
 /// One data directory: an address of the loaded image (for the security
 /// directory, number 4, a file offset) and a size.
@@ -32,6 +32,6 @@ struct TPeHeaders {
 };
 
 /// The headers, or nullopt when the bytes are no PE32 or PE32+ image.
-std::optional<TPeHeaders> ReadPeHeaders(const ImageReadAt& read);
+std::optional<TPeHeaders> ReadPeHeaders(const TImageReadAt& read);
 
 }  // namespace czarchive

@@ -22,7 +22,7 @@
 namespace installer {
 namespace {
 
-using ReadAt = czarchive::ImageReadAt;
+using ReadAt = czarchive::TImageReadAt;
 
 /// The version block may not be larger than this (a real one is a few KB).
 constexpr uint32_t kMaxVersionBlock = 1u << 20;
