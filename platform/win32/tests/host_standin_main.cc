@@ -97,16 +97,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   std::wstring title = L"\u30aa\u30eb\u30d9\u30e9\u30c7\u30b9\u30af";  // オルベラデスク
   std::wstring class_name = L"TfmActWin";
   int argc = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  const platform::win32::ScopedLocalMemory<LPWSTR> argv(
+      CommandLineToArgvW(GetCommandLineW(), &argc));
   for (int i = 1; argv && i + 1 < argc; i += 2) {
-    std::wstring option = argv[i], value = argv[i + 1];
+    std::wstring option = argv.Get()[i], value = argv.Get()[i + 1];
     if (option == L"--log") log_path = value;
     else if (option == L"--answer") fixed_answer = _wtoi(value.c_str());
     else if (option == L"--answer-file") answer_path = value;
     else if (option == L"--title") title = value;
     else if (option == L"--class") class_name = value;
   }
-  if (argv) LocalFree(argv);
   if (log_path.empty()) return 2;
 
   WNDCLASSW window_class = {};

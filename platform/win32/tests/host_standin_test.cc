@@ -9,6 +9,7 @@
 #include "platform/win32/tests/host_standin.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/ui_driver.h"
+#include "platform/win32/windows_support.h"
 
 namespace {
 
@@ -76,10 +77,9 @@ TEST(UiDriverTest, QuotesArgumentsAsTheCommandLineIsReadBack) {
                                 L"C:\\dir with blank\\", L"\\\\server\\x"}) {
     std::wstring line = L"prog.exe " + ui::QuoteArgument(argument);
     int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(line.c_str(), &argc);
+    const platform::win32::ScopedLocalMemory<LPWSTR> argv(CommandLineToArgvW(line.c_str(), &argc));
     ASSERT_EQ(argc, 2) << ui::Utf8(line);
-    EXPECT_EQ(std::wstring(argv[1]), argument) << ui::Utf8(line);
-    LocalFree(argv);
+    EXPECT_EQ(std::wstring(argv.Get()[1]), argument) << ui::Utf8(line);
   }
 }
 

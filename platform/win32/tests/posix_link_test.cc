@@ -23,8 +23,10 @@ using platform::win32::ScopedCoInitialize;
 /// ANSI code page (read as UTF-16, since they carry Japanese).
 std::optional<std::vector<std::string>> PosixLinkArguments() {
   int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!arguments) return std::nullopt;
+  const platform::win32::ScopedLocalMemory<LPWSTR> owner(
+      CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!owner) return std::nullopt;
+  LPWSTR* arguments = owner.Get();
   std::optional<std::vector<std::string>> values;
   for (int i = 0; i + 6 < count; ++i) {
     if (std::wstring_view(arguments[i]) != L"--posix-lnk") continue;
@@ -32,7 +34,6 @@ std::optional<std::vector<std::string>> PosixLinkArguments() {
     for (int j = i + 1; j <= i + 6; ++j) values->push_back(FromWide(arguments[j], CP_ACP));
     break;
   }
-  LocalFree(arguments);
   return values;
 }
 
