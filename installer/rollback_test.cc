@@ -199,7 +199,24 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) ? "OverVersion1" : "IntoEmptyFolder");
     });
 
-class ReinstallTest : public RollbackTest {};
+class ReinstallTest : public RollbackTest {
+ protected:
+  /// Version 2 with its first entry damaged: an install of it fails at once,
+  /// so what is left afterwards is what the recovery before it made.
+  void UseVersion2FailingAtOnce() {
+    PackageContents v2 = Version(2);
+    for (ZipEntry& e : v2.files)
+      if (e.name == kFirst) e.crc = 1;
+    UsePackage(v2);
+  }
+  /// The note the recovery of killed runs leaves.
+  bool NotedRecovery(int restored, int removed_files, int removed_folders) const {
+    return front.Called(std::string("Note ") + texts::kRecovered + " (" + texts::kRestoredFiles +
+                        ": " + std::to_string(restored) + ", " + texts::kRemovedFiles + ": " +
+                        std::to_string(removed_files) + ", " + texts::kRemovedFolders + ": " +
+                        std::to_string(removed_folders) + ")");
+  }
+};
 
 TEST_F(ReinstallTest, ASuccessfulReinstallLeavesNoCopyOrJournal) {
   InstallVersion1();
@@ -232,16 +249,10 @@ TEST_F(ReinstallTest, AJournalLeftByAKilledRunIsUndoneBeforeTheNextInstall) {
   scratch.Write("host/" + JournalFileName("AB", "CD-01"),
                 "orvela install journal\r\naside " + dir + "\r\nfolder " + dir +
                     "\\extra\r\nfile " + dir + "\\new.txt\r\n");
-  // The next install fails at once, so that what is left is the undone state.
-  PackageContents v2 = Version(2);
-  for (ZipEntry& e : v2.files)
-    if (e.name == kFirst) e.crc = 1;
-  UsePackage(v2);
+  UseVersion2FailingAtOnce();
   EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(World(), before);
-  EXPECT_TRUE(front.Called(std::string("Note ") + texts::kRecovered + " (" +
-                           texts::kRestoredFiles + ": 2, " + texts::kRemovedFiles + ": 2, " +
-                           texts::kRemovedFolders + ": 1)"));
+  EXPECT_TRUE(NotedRecovery(2, 2, 1));
 }
 
 TEST_F(ReinstallTest, AnotherCharactersKilledRunInTheSameFolderIsUndoneToo) {
@@ -260,15 +271,10 @@ TEST_F(ReinstallTest, AnotherCharactersKilledRunInTheSameFolderIsUndoneToo) {
                 "orvela install journal\r\nfolder " + host + "\\EF\r\nfolder " + host +
                     "\\EF\\GH\r\nfolder " + host + "\\EF\\GH\\dat\r\naside " + host +
                     "\r\n");
-  PackageContents v2 = Version(2);
-  for (ZipEntry& e : v2.files)
-    if (e.name == kFirst) e.crc = 1;
-  UsePackage(v2);
+  UseVersion2FailingAtOnce();
   EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(World(), before);
-  EXPECT_TRUE(front.Called(std::string("Note ") + texts::kRecovered + " (" +
-                           texts::kRestoredFiles + ": 1, " + texts::kRemovedFiles + ": 1, " +
-                           texts::kRemovedFolders + ": 3)"));
+  EXPECT_TRUE(NotedRecovery(1, 1, 3));
 }
 
 TEST_F(ReinstallTest, AJournalNamesNothingOutsideTheInstallFolders) {
@@ -295,10 +301,7 @@ TEST_F(ReinstallTest, AJournalOfASucceededRunOnlyLosesItsCopies) {
   scratch.Write("host/" + JournalFileName("AB", "CD-01"),
                 "orvela install journal\r\naside " + dir + "\r\ndone " + scratch.Path("host") +
                     "\r\n");
-  PackageContents v2 = Version(2);
-  for (ZipEntry& e : v2.files)
-    if (e.name == kFirst) e.crc = 1;
-  UsePackage(v2);
+  UseVersion2FailingAtOnce();
   EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(scratch.Read("host/AB/CD-01/a.txt"), "a1");
   EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/a.txt" +
