@@ -81,9 +81,10 @@ HWND TemplateTwins::Twin(int id) {
   HGLOBAL loaded = resource ? LoadResource(module_, resource) : nullptr;
   const void* bytes = loaded ? LockResource(loaded) : nullptr;
   const DWORD size = resource ? SizeofResource(module_, resource) : 0;
-  if (!bytes || size < sizeof(DLGTEMPLATE)) return nullptr;
+  // A dialog template is a few kilobytes; anything past 64 KB is not one.
+  if (!bytes || size < sizeof(DLGTEMPLATE) || size > 0x10000) return nullptr;
   // A copy on a DWORD boundary, without WS_VISIBLE: the twin is never shown.
-  std::vector<DWORD> copy((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+  std::vector<DWORD> copy(size / sizeof(DWORD) + 1);
   memcpy(copy.data(), bytes, size);
   const WORD* words = reinterpret_cast<const WORD*>(copy.data());
   const bool extended = words[0] == 1 && words[1] == 0xFFFF;  // DLGTEMPLATEEX
