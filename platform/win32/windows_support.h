@@ -34,7 +34,7 @@ namespace platform::win32 {
 inline constexpr UINT kShiftJis = 932;
 
 /// Owns a kernel handle and closes it. Both null and INVALID_HANDLE_VALUE
-/// mean "no handle", since CreateFileA and CreateMutexA report failure with
+/// mean "no handle", since CreateFileW and CreateMutexW report failure with
 /// different ones.
 class ScopedHandle {
  public:
@@ -59,7 +59,7 @@ class ScopedHandle {
   HANDLE handle_ = nullptr;
 };
 
-/// Owns a FindFirstFileA search and ends it with FindClose.
+/// Owns a FindFirstFileW search and ends it with FindClose.
 class ScopedFindHandle {
  public:
   explicit ScopedFindHandle(HANDLE handle) : handle_(handle) {}
@@ -86,7 +86,7 @@ class ScopedRegKey {
     if (key_) RegCloseKey(key_);
   }
   HKEY Get() const { return key_; }
-  /// For the out-parameter of RegOpenKeyExA / RegCreateKeyExA.
+  /// For the out-parameter of RegOpenKeyExW / RegCreateKeyExW.
   HKEY* Receive() { return &key_; }
 
  private:
