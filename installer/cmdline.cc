@@ -73,14 +73,6 @@ std::u16string_view AfterProgramName(std::u16string_view command_line) {
   return After(command_line);
 }
 
-std::string CutArgument(std::string_view argument) {
-  size_t end = 0;
-  while (end < argument.size()) {
-    const size_t width = IsSjisLeadByte(static_cast<unsigned char>(argument[end])) ? 2 : 1;
-    if (end + width > kMaxArgument) break;
-    end += width;
-  }
-  return std::string(argument.substr(0, std::min(end, argument.size())));
-}
+std::string CutArgument(std::string_view argument) { return CutToBytes(argument, kMaxArgument); }
 
 }  // namespace installer

@@ -20,6 +20,7 @@
 #include "platform/win32/tests/packages.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/shell_link.h"
+#include "platform/win32/tests/texts.h"
 #include "platform/win32/tests/ui_driver.h"
 #include "platform/win32/windows_support.h"
 #include "tools/build.h"
@@ -33,21 +34,19 @@ using platform::win32::FromWide;
 using platform::win32::kShiftJis;
 using platform::win32::ScopedFindHandle;
 using platform::win32::ToWide;
+using ui::Sjis;
 using ui::Wide;
 
 // --- Texts the installer shows ------------------------------------------------
 
-const std::wstring kConfirmCaption = Wide(u8"確認");
-const std::wstring kErrorCaption = Wide(u8"エラー");
+const std::wstring kConfirmCaption = wintest::texts::kConfirmCaptionWide;
+const std::wstring kErrorCaption = wintest::texts::kErrorCaptionWide;
 const std::wstring kFolderCaption = Wide(u8"インストールフォルダの設定");
 constexpr char kAppNameUtf8[] = "テストキャラ";
 const std::wstring kAppName = Wide(kAppNameUtf8);
 const std::wstring kDone = Wide(u8"インストールは正常に終了しました。");
 const std::wstring kFailed = Wide(u8"インストールは失敗しました。");
 
-/// Shift-JIS bytes of a UTF-8 text.
-std::string Sjis(std::string_view utf8) { return FromWide(Wide(utf8), kShiftJis); }
-std::string Sjis(std::u8string_view utf8) { return FromWide(Wide(utf8), kShiftJis); }
 
 // Control ids of the templates.
 constexpr int kAgree = 101, kLicenceText = 102, kDisagree = 103;

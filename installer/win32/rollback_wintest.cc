@@ -10,6 +10,7 @@
 
 #include "platform/win32/tests/packages.h"
 #include "platform/win32/tests/scratch.h"
+#include "platform/win32/tests/texts.h"
 #include "platform/win32/tests/ui_driver.h"
 #include "platform/win32/windows_support.h"
 #include "tools/zipwriter.h"
@@ -19,13 +20,11 @@ namespace {
 namespace ui = wintest::ui;
 using orvpack::Entry;
 using orvpack::ZipEntry;
-using platform::win32::FromWide;
-using platform::win32::kShiftJis;
 using platform::win32::ScopedFindHandle;
 using ui::Wide;
 
-const std::wstring kConfirmCaption = Wide(u8"確認");
-const std::wstring kErrorCaption = Wide(u8"エラー");
+const std::wstring kConfirmCaption = wintest::texts::kConfirmCaptionWide;
+const std::wstring kErrorCaption = wintest::texts::kErrorCaptionWide;
 const std::wstring kFailed = Wide(u8"インストールは失敗しました。");
 const std::wstring kCancelled = Wide(u8"インストールは中止されました。");
 constexpr char kAppNameUtf8[] = "テストキャラ";
@@ -96,7 +95,7 @@ class RollbackInstallTest : public ::testing::Test {
                         "UninstallInfoDir=($INSTALLDIR)\\AB\\CD-01\\\r\nVersion=" + v +
                         "\r\n[preextractlist]\r\nitem0=$preextractdir$\\dropfig.ex_\r\n";
     entries.push_back(Entry("$preextractdir$/_$$$setting$$$_.ini",
-                            FromWide(Wide(setup), kShiftJis)));
+                            ui::Sjis(setup)));
     entries.push_back(Entry("$preextractdir$/dropfig.ex_", "MZ-uninstaller-" + v));
     std::string bytes = wintest::ReadFileWide(InstallExe());
     orvpack::AppendZip(bytes, entries);

@@ -19,11 +19,8 @@
 namespace {
 
 namespace ui = wintest::ui;
-using platform::win32::FromWide;
-using platform::win32::kShiftJis;
+using ui::Sjis;
 using ui::Wide;
-
-std::string Sjis(std::u8string_view utf8) { return FromWide(Wide(utf8), kShiftJis); }
 
 class Shots {
  public:

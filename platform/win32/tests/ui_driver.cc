@@ -19,6 +19,14 @@ std::string Utf8(std::wstring_view wide) {
   return platform::win32::FromWide(wide, CP_UTF8);
 }
 
+std::string Sjis(std::string_view utf8) {
+  return platform::win32::FromWide(Wide(utf8), platform::win32::kShiftJis);
+}
+
+std::string Sjis(std::u8string_view utf8) {
+  return platform::win32::FromWide(Wide(utf8), platform::win32::kShiftJis);
+}
+
 bool WaitUntil(const std::function<bool()>& condition, milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {

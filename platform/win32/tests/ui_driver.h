@@ -30,6 +30,9 @@ std::wstring Wide(std::string_view utf8);
 std::wstring Wide(std::u8string_view utf8);
 /// UTF-16 to UTF-8, for failure messages.
 std::string Utf8(std::wstring_view wide);
+/// A UTF-8 text as the core takes it: Shift-JIS bytes (code page 932).
+std::string Sjis(std::string_view utf8);
+std::string Sjis(std::u8string_view utf8);
 
 /// Polls `condition` every few milliseconds until it holds or `limit` has
 /// passed; true when it held.
