@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/win32/tests/host_standin.h"
+#include "platform/win32/tests/boxes.h"
 #include "platform/win32/tests/packages.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/shell_link.h"
@@ -202,16 +203,10 @@ class InstallTest : public ::testing::Test {
     return installer;
   }
 
-  /// Waits for a message box of the process, checks its caption and text,
-  /// and presses `button`.
+  /// Answers the process's next message box (see wintest::AnswerBox).
   void Answer(const ui::Process& process, const std::wstring& caption, const std::wstring& text,
               int button) {
-    HWND box = ui::WaitForWindow(ui::MessageBoxOf(process.Id()));
-    ASSERT_NE(box, nullptr) << "no message box; expected " << ui::Utf8(text);
-    EXPECT_EQ(ui::Text(box), caption) << ui::Utf8(ui::MessageText(box));
-    EXPECT_EQ(ui::MessageText(box), text);
-    ASSERT_TRUE(ui::Press(box, button));
-    ASSERT_TRUE(ui::WaitForWindowGone(box));
+    wintest::AnswerBox(process.Id(), caption, text, button);
   }
 
   /// Presses OK on every message box the process shows until it ends; the

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/tests/boxes.h"
 #include "platform/win32/tests/packages.h"
 #include "platform/win32/tests/scratch.h"
 #include "platform/win32/tests/texts.h"
@@ -118,16 +119,10 @@ class RollbackInstallTest : public ::testing::Test {
     return process;
   }
 
+  /// Answers the process's next message box (see wintest::AnswerBox).
   void Answer(const ui::Process& process, const std::wstring& caption, const std::wstring& text,
               int button) {
-    HWND box = ui::WaitForWindow(ui::MessageBoxOf(process.Id()));
-    ASSERT_NE(box, nullptr) << "no message box; expected " << ui::Utf8(text);
-    EXPECT_EQ(ui::Text(box), caption) << ui::Utf8(ui::MessageText(box));
-    if (!text.empty()) {
-      EXPECT_EQ(ui::MessageText(box), text);
-    }
-    ASSERT_TRUE(ui::Press(box, button));
-    ASSERT_TRUE(ui::WaitForWindowGone(box));
+    wintest::AnswerBox(process.Id(), caption, text, button);
   }
 
   /// The install folder and the shortcut, entry by entry.
