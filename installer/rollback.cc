@@ -110,14 +110,13 @@ void TInstallJournal::Flush() {
 
 void TInstallJournal::CloseJournal() { journal_.reset(); }
 
-bool TInstallJournal::DeleteJournal() {
-  CloseJournal();
-  pending_.clear();
-  return !Fs().Attributes(journal_path_) || DeleteFileAny(journal_path_);
-}
+bool TInstallJournal::DeleteJournal() { return DeleteJournal(journal_path_); }
 
 bool TInstallJournal::DeleteJournal(const std::string& journal) {
-  if (journal == journal_path_) return DeleteJournal();
+  if (journal == journal_path_) {
+    CloseJournal();
+    pending_.clear();
+  }
   return !Fs().Attributes(journal) || DeleteFileAny(journal);
 }
 

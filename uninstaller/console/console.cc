@@ -37,7 +37,6 @@ int ParseNumber(const std::string& text) {
   return n;
 }
 
-/// The list dialog on the terminal, until it ends.
 /// The list dialog on the terminal: the list is printed with numbers, and
 /// a number typed is a click on that character and the uninstall button.
 class TConsoleFrontEnd : public TListDialogFrontEnd {
