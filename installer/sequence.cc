@@ -109,8 +109,12 @@ void RunInstall(TInstallerContext& context, TFrontEnd& front,
     platform::Current().fs->Copy(arguments[1], archives + FileNameOf(arguments[1]), true);
   }
 
-  if (character && NotifyHost(WM_CHARACTER_RUNNING, o.Vendor, o.Type) != 0) {
-    ShowError(o.AppName + "(" + o.Vendor + "-" + o.Type + ")" + texts::kRunningSuffix);
+  // A host that gives no answer may run the character: nothing is written.
+  const std::optional<int32_t> running =
+      character ? AskHost(WM_CHARACTER_RUNNING, o.Vendor, o.Type) : std::optional<int32_t>(0);
+  if (!running || *running != 0) {
+    ShowError(o.AppName + "(" + o.Vendor + "-" + o.Type + ")" +
+              (running ? texts::kRunningSuffix : texts::kHostSilentSuffix));
     InstallerTeardown(context, front);
     return;
   }

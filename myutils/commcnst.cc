@@ -1,6 +1,7 @@
 #include "myutils/commcnst.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -13,9 +14,11 @@ bool IsHostWindow(platform::Desktop& desktop, platform::WindowHandle window) {
   return title && *title == kHostWindowTitle;
 }
 
-}  // namespace
-
-int32_t NotifyHost(uint32_t message, std::string_view vendor, std::string_view type) {
+/// Publishes the block and sends `message` to every host window while it
+/// exists: the sum of the answers that came, and whether every window gave
+/// one (false only when a host window was sent the message and gave none).
+std::pair<int32_t, bool> SendToHosts(uint32_t message, std::string_view vendor,
+                                     std::string_view type) {
   platform::Desktop& desktop = *platform::Current().desktop;
   std::string text;
   text.reserve(vendor.size() + 1 + type.size());
@@ -23,13 +26,29 @@ int32_t NotifyHost(uint32_t message, std::string_view vendor, std::string_view t
 
   std::unique_ptr<platform::SharedBlock> block =
       desktop.PublishBlock(kHostBlockName, text, static_cast<uint32_t>(text.size() + 2));
-  if (!block) return 0;
+  if (!block) return {0, true};
 
   // Summed as unsigned, so that an overflow wraps instead of being undefined.
   uint32_t sum = 0;
+  bool all_answered = true;
   desktop.EnumTopLevelWindows([&](platform::WindowHandle window) {
-    if (IsHostWindow(desktop, window))
-      sum += static_cast<uint32_t>(desktop.SendToWindow(window, message));
+    if (!IsHostWindow(desktop, window)) return;
+    if (std::optional<intptr_t> answer = desktop.SendToWindow(window, message))
+      sum += static_cast<uint32_t>(*answer);
+    else
+      all_answered = false;
   });
-  return static_cast<int32_t>(sum);
+  return {static_cast<int32_t>(sum), all_answered};
+}
+
+}  // namespace
+
+int32_t NotifyHost(uint32_t message, std::string_view vendor, std::string_view type) {
+  return SendToHosts(message, vendor, type).first;
+}
+
+std::optional<int32_t> AskHost(uint32_t message, std::string_view vendor, std::string_view type) {
+  auto [sum, all_answered] = SendToHosts(message, vendor, type);
+  if (!all_answered) return std::nullopt;
+  return sum;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 /// The character in the block has just been installed (the answer is ignored).
@@ -25,4 +26,13 @@ inline constexpr char kHostWindowTitle[] =
 /// window while the block exists, and returns the sum of their answers as a
 /// signed 32-bit number (wrapping on overflow). 0 when there is no host
 /// window or the block cannot be set up, in which case nothing is sent.
+/// Each window's answer is waited for a bounded time only (the desktop's
+/// SendToWindow); a window that gives none is passed over. For telling the
+/// host (installed, uninstalled), where the answer does not matter.
 int32_t NotifyHost(uint32_t message, std::string_view vendor, std::string_view type);
+
+/// NotifyHost for a question (WM_CHARACTER_RUNNING): the sum of the
+/// answers, or nullopt when a host window gave no answer in the time
+/// allowed. Every host window is asked all the same. A question left
+/// unanswered is no "not running": the caller stops what it was about to do.
+std::optional<int32_t> AskHost(uint32_t message, std::string_view vendor, std::string_view type);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/testing/fakes.h"
 
 namespace {
@@ -68,6 +71,44 @@ TEST_F(NotifyHostTest, NoBlockNoMessage) {
   desktop_.AddHostWindow(1);
   desktop_.fail_publish = true;
   EXPECT_EQ(NotifyHost(WM_CHARACTER_RUNNING, "V", "T"), 0);
+  EXPECT_TRUE(desktop_.sent.empty());
+}
+
+TEST_F(NotifyHostTest, AQuestionLeftUnansweredIsNoAnswerWhileATellingIgnoresIt) {
+  // Each case: the host windows' replies, -1 for one that hangs.
+  struct Case {
+    std::vector<intptr_t> replies;
+    std::optional<int32_t> asked;
+    int32_t told;
+  } cases[] = {
+      {{}, 0, 0},
+      {{0}, 0, 0},
+      {{1}, 1, 1},
+      {{-1}, std::nullopt, 0},
+      {{0, -1}, std::nullopt, 0},
+      {{-1, 1}, std::nullopt, 1},  // hanging first: the others are still asked
+      {{1, 1}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.replies));
+    FakeDesktop desktop;
+    platform::ScopedServices use{{nullptr, nullptr, nullptr, nullptr, nullptr, &desktop}};
+    for (intptr_t reply : c.replies) {
+      desktop.AddHostWindow(reply);
+      desktop.windows.back().hung = reply == -1;
+    }
+    EXPECT_EQ(AskHost(WM_CHARACTER_RUNNING, "V", "T"), c.asked);
+    EXPECT_EQ(desktop.sent.size(), c.replies.size());
+    EXPECT_EQ(NotifyHost(WM_CHARACTER_UNINSTALLED, "V", "T"), c.told);
+    EXPECT_EQ(desktop.alive, 0);
+  }
+}
+
+TEST_F(NotifyHostTest, ABlockThatCannotBeSetUpAsksNobodyAndCountsAsNotRunning) {
+  desktop_.AddHostWindow(1);
+  desktop_.windows[0].hung = true;
+  desktop_.fail_publish = true;
+  EXPECT_EQ(AskHost(WM_CHARACTER_RUNNING, "V", "T"), 0);
   EXPECT_TRUE(desktop_.sent.empty());
 }
 

@@ -276,9 +276,11 @@ class Desktop {
   /// 1,023 bytes; nullopt when they cannot be read.
   virtual std::optional<std::string> WindowClassName(WindowHandle window) = 0;
   virtual std::optional<std::string> WindowTitle(WindowHandle window) = 0;
-  /// Sends a message with both parameters 0 and waits for the window's
-  /// answer (SendMessageA): the window procedure's result.
-  virtual intptr_t SendToWindow(WindowHandle window, uint32_t message) = 0;
+  /// Sends a message with both parameters 0 and waits a bounded time for
+  /// the window's answer: the window procedure's result, or nullopt when no
+  /// answer came (the window hangs, or did not answer in time). A window
+  /// that does not answer never holds the caller up for longer than that.
+  virtual std::optional<intptr_t> SendToWindow(WindowHandle window, uint32_t message) = 0;
 };
 
 /// A named mutex held by this process; released by its destructor.

@@ -14,6 +14,6 @@ std::optional<std::string> PosixDesktop::WindowClassName(WindowHandle) { return 
 
 std::optional<std::string> PosixDesktop::WindowTitle(WindowHandle) { return std::nullopt; }
 
-intptr_t PosixDesktop::SendToWindow(WindowHandle, uint32_t) { return 0; }
+std::optional<intptr_t> PosixDesktop::SendToWindow(WindowHandle, uint32_t) { return 0; }
 
 }  // namespace platform::posix

@@ -16,7 +16,7 @@ class PosixDesktop : public Desktop {
   void EnumTopLevelWindows(const std::function<void(WindowHandle)>& visit) override;
   std::optional<std::string> WindowClassName(WindowHandle window) override;
   std::optional<std::string> WindowTitle(WindowHandle window) override;
-  intptr_t SendToWindow(WindowHandle window, uint32_t message) override;
+  std::optional<intptr_t> SendToWindow(WindowHandle window, uint32_t message) override;
 };
 
 }  // namespace platform::posix

@@ -128,9 +128,10 @@ std::optional<std::string> FakeDesktop::WindowTitle(WindowHandle window) {
   return w.title;
 }
 
-intptr_t FakeDesktop::SendToWindow(WindowHandle window, uint32_t message) {
+std::optional<intptr_t> FakeDesktop::SendToWindow(WindowHandle window, uint32_t message) {
   sent.push_back({window, message, alive > 0 ? block : std::string()});
   const Window& w = windows.at(window - 1);
+  if (w.hung) return std::nullopt;
   return w.answer ? w.answer(message) : 0;
 }
 

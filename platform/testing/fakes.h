@@ -170,6 +170,8 @@ class FakeDesktop : public Desktop {
     std::function<intptr_t(uint32_t message)> answer;
     /// Reading its class or title fails.
     bool unreadable = false;
+    /// It hangs: no message it is sent gets an answer.
+    bool hung = false;
   };
   struct Sent {
     WindowHandle window;
@@ -190,7 +192,7 @@ class FakeDesktop : public Desktop {
   void EnumTopLevelWindows(const std::function<void(WindowHandle)>& visit) override;
   std::optional<std::string> WindowClassName(WindowHandle window) override;
   std::optional<std::string> WindowTitle(WindowHandle window) override;
-  intptr_t SendToWindow(WindowHandle window, uint32_t message) override;
+  std::optional<intptr_t> SendToWindow(WindowHandle window, uint32_t message) override;
 
   std::vector<Window> windows;
   std::vector<Sent> sent;

@@ -65,8 +65,12 @@ std::optional<std::string> Win32Desktop::WindowTitle(WindowHandle window) {
   return text;
 }
 
-intptr_t Win32Desktop::SendToWindow(WindowHandle window, uint32_t message) {
-  return static_cast<intptr_t>(SendMessageA(ToHwnd(window), message, 0, 0));
+std::optional<intptr_t> Win32Desktop::SendToWindow(WindowHandle window, uint32_t message) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(ToHwnd(window), message, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL,
+                           kAnswerTimeoutMs, &result))
+    return std::nullopt;
+  return static_cast<intptr_t>(result);
 }
 
 }  // namespace platform::win32

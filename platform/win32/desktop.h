@@ -8,6 +8,9 @@ namespace platform::win32 {
 
 class Win32Desktop : public Desktop {
  public:
+  /// How long SendToWindow waits for one window's answer.
+  static constexpr unsigned kAnswerTimeoutMs = 5000;
+
   /// CreateFileMappingA(INVALID_HANDLE_VALUE, no security attributes,
   /// PAGE_READWRITE, 0, size, name), MapViewOfFile(FILE_MAP_WRITE) of the
   /// whole block, the bytes copied, UnmapViewOfFile. The block's handle is
@@ -20,8 +23,12 @@ class Win32Desktop : public Desktop {
   /// Japanese title compares alike whatever the system's ANSI code page is.
   std::optional<std::string> WindowClassName(WindowHandle window) override;
   std::optional<std::string> WindowTitle(WindowHandle window) override;
-  /// SendMessageA(window, message, 0, 0).
-  intptr_t SendToWindow(WindowHandle window, uint32_t message) override;
+  /// SendMessageTimeoutW(window, message, 0, 0, SMTO_ABORTIFHUNG |
+  /// SMTO_NORMAL, kAnswerTimeoutMs): a window the system takes for hung
+  /// (it has not looked at its messages for some seconds) fails at once,
+  /// any other after the timeout. The message numbers are above WM_USER
+  /// with both parameters 0, so the wide call sends what SendMessageA would.
+  std::optional<intptr_t> SendToWindow(WindowHandle window, uint32_t message) override;
 };
 
 }  // namespace platform::win32
