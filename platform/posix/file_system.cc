@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/posix/case_index.h"
 #include "platform/posix/codec.h"
 #include "platform/posix/errors.h"
 #include "platform/posix/fd.h"
@@ -145,6 +146,23 @@ DirEntry ListedEntry(std::string_view utf8, uint32_t attributes) {
   return entry;
 }
 
+/// stat or lstat of `native`; when nothing is there, the path is looked for
+/// again without regard to letter case (CaseIndex) and `native` becomes
+/// what was found, or the path with its existing folders as they are spelt
+/// on disk. False, with errno, when nothing is found either way.
+bool StatFound(std::string& native, struct stat* st, bool follow_link) {
+  auto look = [&] { return (follow_link ? stat(native.c_str(), st) : lstat(native.c_str(), st)) == 0; };
+  if (look()) return true;
+  if (errno != ENOENT) return false;
+  std::string found = TheCaseIndex().ResolveMissing(native);
+  if (found == native) {
+    errno = ENOENT;
+    return false;
+  }
+  native = std::move(found);
+  return look();
+}
+
 }  // namespace
 
 std::unique_ptr<File> PosixFileSystem::Open(std::string_view path, OpenMode mode,
@@ -158,7 +176,8 @@ std::unique_ptr<File> PosixFileSystem::Open(std::string_view path, OpenMode mode
   }
   const bool writes = mode != OpenMode::kReadShared;
   struct stat st;
-  if (stat(native->c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (writes && IsReadOnly(st)))) {
+  const bool existed = StatFound(*native, &st, true);
+  if (existed && (S_ISDIR(st.st_mode) || (writes && IsReadOnly(st)))) {
     // CreateFileA refuses folders, and writing to read-only files, even where
     // the kernel would let root through.
     result = Status::kAccessDenied;
@@ -178,6 +197,7 @@ std::unique_ptr<File> PosixFileSystem::Open(std::string_view path, OpenMode mode
     result = StatusFromErrno(errno);
     return nullptr;
   }
+  if (!existed) TheCaseIndex().Created(*native);
   result = Status::kOk;
   return std::make_unique<PosixFile>(std::move(fd));
 }
@@ -185,7 +205,7 @@ std::unique_ptr<File> PosixFileSystem::Open(std::string_view path, OpenMode mode
 std::optional<uint32_t> PosixFileSystem::Attributes(std::string_view path) {
   std::optional<std::string> native = NativePath(path);
   struct stat st;
-  if (!native || lstat(native->c_str(), &st) != 0) return std::nullopt;
+  if (!native || !StatFound(*native, &st, false)) return std::nullopt;
   if (!S_ISLNK(st.st_mode)) return AttributesOf(st);
   struct stat target;
   return LinkAwareAttributes(st, stat(native->c_str(), &target) == 0 ? &target : nullptr);
@@ -195,7 +215,7 @@ Status PosixFileSystem::SetAttributes(std::string_view path, uint32_t attributes
   std::optional<std::string> native = NativePath(path);
   if (!native) return Status::kNotFound;
   struct stat st;
-  if (stat(native->c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (!StatFound(*native, &st, true)) return StatusFromErrno(errno);
   mode_t mode = st.st_mode & 07777;
   if (attributes & kAttrReadOnly)
     mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
@@ -207,17 +227,24 @@ Status PosixFileSystem::SetAttributes(std::string_view path, uint32_t attributes
 Status PosixFileSystem::MakeDirectory(std::string_view path) {
   std::optional<std::string> native = NativePath(path);
   if (!native) return Status::kNotFound;
-  return mkdir(native->c_str(), 0777) == 0 ? Status::kOk : StatusFromErrno(errno);
+  struct stat st;
+  if (StatFound(*native, &st, false)) return Status::kAlreadyExists;
+  if (mkdir(native->c_str(), 0777) != 0) return StatusFromErrno(errno);
+  TheCaseIndex().Created(*native);
+  return Status::kOk;
 }
 
 Status PosixFileSystem::RemoveEmptyDirectory(std::string_view path) {
   std::optional<std::string> native = NativePath(path);
   if (!native) return Status::kNotFound;
   struct stat st;
-  if (lstat(native->c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (!StatFound(*native, &st, false)) return StatusFromErrno(errno);
   if (!S_ISDIR(st.st_mode)) return Status::kFailed;  // ERROR_DIRECTORY
   if (IsReadOnly(st)) return Status::kAccessDenied;
-  if (rmdir(native->c_str()) == 0) return Status::kOk;
+  if (rmdir(native->c_str()) == 0) {
+    TheCaseIndex().Removed(*native);
+    return Status::kOk;
+  }
   // A folder that is not empty is ERROR_DIR_NOT_EMPTY on Windows.
   if (errno == ENOTEMPTY || errno == EEXIST) return Status::kFailed;
   return StatusFromErrno(errno);
@@ -227,11 +254,13 @@ Status PosixFileSystem::Unlink(std::string_view path) {
   std::optional<std::string> native = NativePath(path);
   if (!native) return Status::kNotFound;
   struct stat st;
-  if (lstat(native->c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (!StatFound(*native, &st, false)) return StatusFromErrno(errno);
   if (S_ISDIR(st.st_mode)) return Status::kAccessDenied;
   // A symbolic link has no write bit of its own; it is deleted, not its target.
   if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) return Status::kAccessDenied;
-  return unlink(native->c_str()) == 0 ? Status::kOk : StatusFromErrno(errno);
+  if (unlink(native->c_str()) != 0) return StatusFromErrno(errno);
+  TheCaseIndex().Removed(*native);
+  return Status::kOk;
 }
 
 Status PosixFileSystem::Copy(std::string_view source, std::string_view target,
@@ -239,6 +268,9 @@ Status PosixFileSystem::Copy(std::string_view source, std::string_view target,
   std::optional<std::string> from = NativePath(source);
   std::optional<std::string> to = NativePath(target);
   if (!from || !to) return Status::kNotFound;
+  struct stat found_st;
+  StatFound(*from, &found_st, true);
+  const bool target_existed = StatFound(*to, &found_st, true);
   ScopedFd in(open(from->c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.ok()) return StatusFromErrno(errno);
   struct stat source_st;
@@ -267,6 +299,7 @@ Status PosixFileSystem::Copy(std::string_view source, std::string_view target,
     unlink(to->c_str());
     return StatusFromErrno(error);
   }
+  if (!target_existed) TheCaseIndex().Created(*to);
   return Status::kOk;
 }
 
@@ -275,24 +308,28 @@ Status PosixFileSystem::Rename(std::string_view source, std::string_view target)
   std::optional<std::string> to = NativePath(target);
   if (!from || !to) return Status::kNotFound;
   struct stat st;
-  if (lstat(from->c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (!StatFound(*from, &st, false)) return StatusFromErrno(errno);
   // MoveFileExW moves folders too, but no caller needs that here.
   if (S_ISDIR(st.st_mode)) return Status::kAccessDenied;
-  if (renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0)
-    return Status::kOk;
-  return StatusFromErrno(errno);
+  struct stat target_st;
+  if (StatFound(*to, &target_st, false)) return Status::kAlreadyExists;
+  if (renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) != 0)
+    return StatusFromErrno(errno);
+  TheCaseIndex().Removed(*from);
+  TheCaseIndex().Created(*to);
+  return Status::kOk;
 }
 
 bool PosixFileSystem::ProbeFile(std::string_view path) {
   std::optional<std::string> native = NativePath(path);
   struct stat st;
-  return native && stat(native->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return native && StatFound(*native, &st, true) && S_ISREG(st.st_mode);
 }
 
 std::optional<FileStamp> PosixFileSystem::Stamp(std::string_view path) {
   std::optional<std::string> native = NativePath(path);
   struct stat st;
-  if (!native || stat(native->c_str(), &st) != 0) return std::nullopt;
+  if (!native || !StatFound(*native, &st, true)) return std::nullopt;
   return StampOf(st);
 }
 
@@ -301,6 +338,10 @@ bool PosixFileSystem::ListDirectory(std::string_view path,
   std::optional<std::string> native = NativePath(path);
   if (!native) return false;
   DIR* dir = opendir(native->c_str());
+  if (!dir && errno == ENOENT) {
+    struct stat st;
+    if (StatFound(*native, &st, true)) dir = opendir(native->c_str());
+  }
   if (!dir) return false;
   // Gathered first, so a visitor may delete entries while it is called.
   std::vector<DirEntry> entries;

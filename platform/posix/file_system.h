@@ -14,6 +14,12 @@
 // other open of the same file (from this or another process of this backend)
 // exclude each other as CreateFileA's share modes do.
 //
+// Letter case: a path that names nothing exactly is looked for again
+// without regard to ASCII letter case, component by component, as Wine
+// looks for it (CaseIndex), by every operation; a new entry keeps the case
+// it is given, in the folder as it is spelt on disk. A path that exists
+// exactly costs nothing more.
+//
 // File times: Linux cannot set a creation time. GetTimes reports the birth
 // time where the file system records one (statx), else the last-write time;
 // SetTimes accepts a creation time and ignores it.
