@@ -1,28 +1,26 @@
 #include "uninstaller/containment.h"
 
+#include <vector>
+
 #include "myutils/MyUtils.h"
+#include "myutils/relpath.h"
 
 namespace uninstaller {
-namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
 
 bool ItemLeavesBase(std::string_view item) {
-  if (item.empty()) return false;
-  if (IsSeparator(item[0])) return true;
-  size_t component_start = 0;
-  for (size_t i = 0; i <= item.size();) {
-    if (i == item.size() || IsSeparator(item[i])) {
-      if (IsParentStep(item.substr(component_start, i - component_start))) return true;
-      component_start = ++i;
-      continue;
-    }
-    if (item[i] == ':') return true;
-    i += IsSjisLeadByte(static_cast<unsigned char>(item[i])) ? 2 : 1;
-  }
-  return false;
+  return CheckRelativePath(item) == TRelPathProblem::kLeaves;
+}
+
+bool ItemNamesNoFile(std::string_view item) {
+  const TRelPathProblem problem = CheckRelativePath(item);
+  return problem == TRelPathProblem::kDeviceName || problem == TRelPathProblem::kTrailingDotOrSpace;
+}
+
+std::string PathKey(std::string_view path) {
+  std::string key = FoldCase(ToBackslashes(path));
+  // A trailing backslash of its own, not the second byte of a character.
+  while (!key.empty() && LastCharPos('\\', key) == static_cast<int>(key.size())) key.pop_back();
+  return key;
 }
 
 bool IsLink(std::string_view path) {
@@ -30,26 +28,22 @@ bool IsLink(std::string_view path) {
   return attributes && (*attributes & platform::kAttrReparsePoint) != 0;
 }
 
-bool TLinkGuard::PlainStep(const std::string& folder) {
-  if (plain_.count(folder)) return true;
-  if (IsLink(folder)) return false;
-  plain_.insert(folder);
-  return true;
-}
-
 bool TLinkGuard::Plain(std::string_view folder) {
   std::string path(folder);
   if (path + "\\" == root_) return true;
   if (path.size() <= root_.size() || path.compare(0, root_.size(), root_) != 0)
     return !IsLink(path);
-  // Each folder from the first one below the root down to `folder`.
-  for (size_t i = root_.size(); i <= path.size();) {
-    if (i == path.size() || path[i] == '\\') {
-      if (i > root_.size() && !PlainStep(path.substr(0, i))) return false;
-      ++i;
-      continue;
-    }
-    i += IsSjisLeadByte(static_cast<unsigned char>(path[i])) ? 2 : 1;
+  // From `folder` upwards to the first folder known plain (or the root):
+  // those are the folders never asked about yet.
+  std::vector<std::string> unknown;
+  for (std::string at = path; at.size() > root_.size(); at = FileDirNoSlash(at)) {
+    if (plain_.count(at)) break;
+    unknown.push_back(at);
+  }
+  // Asked from the top down, so that nothing below a link is looked at.
+  for (auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
+    if (IsLink(*it)) return false;
+    plain_.insert(*it);
   }
   return true;
 }

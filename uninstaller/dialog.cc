@@ -1,7 +1,10 @@
 #include "uninstaller/dialog.h"
 
+#include "myutils/MyUtils.h"
+
 #include "uninstaller/removal.h"
 #include "uninstaller/selfdelete.h"
+#include "uninstaller/texts.h"
 
 namespace uninstaller {
 
@@ -36,10 +39,16 @@ void TListDialog::OnDestroy() {
 void TListDialog::OnUninstallClicked() {
   int index = characters_.Selected();
   if (index != -1) RemoveCharacter(context_, characters_, index);
-  if (characters_.Count() == 0) {
-    SelfDelete(context_.self_deletion);
-    characters_.view().EndDialog(kDialogAccepted);
+  if (characters_.Count() != 0) return;
+  // Nothing listed, but a record without its .orv file (a removal that
+  // stopped half-way) still needs the uninstaller: it stays, and says so.
+  if (!NoRecordLeft(context_.folder)) {
+    AskUser(texts::kUninstallerStays, platform::kMbOk);
+    characters_.view().EndDialog(kDialogCancelled);
+    return;
   }
+  SelfDelete(context_.self_deletion);
+  characters_.view().EndDialog(kDialogAccepted);
 }
 
 void TListDialog::OnExitClicked() { characters_.view().EndDialog(kDialogCancelled); }

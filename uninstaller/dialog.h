@@ -39,7 +39,9 @@ class TListDialog {
 
   /// The uninstall button: removes the selected character; once the list is
   /// empty (also when it was empty from the start), deletes the uninstaller
-  /// and ends the dialog with kDialogAccepted.
+  /// and ends the dialog with kDialogAccepted, unless a record is still
+  /// there (NoRecordLeft): then the uninstaller and its shortcut stay, a
+  /// message says why, and the dialog ends with kDialogCancelled.
   void OnUninstallClicked();
   /// The exit button: ends the dialog with kDialogCancelled.
   void OnExitClicked();

@@ -86,6 +86,39 @@ TEST_F(DialogTest, RemovingTheLastCharacterEndsWithSelfDeletion) {
   EXPECT_EQ(list_.ended_with, 0);
 }
 
+TEST_F(DialogTest, TheUninstallerStaysWhileARecordIsLeftListedOrNot) {
+  // B stopped half-way in an earlier removal: its record is there, its .orv
+  // file is not, so it is not listed. It can still be removed silently, and
+  // needs the uninstaller for that.
+  Record a, b;
+  a.vendor = "A";
+  a.items = {"A\\CD-01\\A-CD-01.orv"};
+  b.vendor = "B";
+  WriteRecord("Host/A/CD-01", a);
+  WriteRecord("Host/B/CD-01", b, /*orv=*/false);
+  scratch_.Write("Host/dropfig.exe", "exe");
+  WriteShortcut();
+  Open();
+  ASSERT_EQ(list_.CharacterCount(), 1);
+  list_.Select(0);
+  dialog_.OnCommand(kUninstallButton, 0);
+  EXPECT_FALSE(Exists("Host/A"));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{texts::kRemoved, texts::kUninstallerStays}));
+  EXPECT_EQ(list_.ended_with, kDialogCancelled);
+  EXPECT_FALSE(Exists("Host/dropfig.bat"));
+  EXPECT_TRUE(ShortcutExists());
+
+  // With B's record gone, the empty list takes the uninstaller with it.
+  std::filesystem::remove_all(scratch_.Native("Host/B"));
+  TMemoryListView again;
+  TListDialog next(context_, again);
+  next.OnInitDialog();
+  next.OnCommand(kUninstallButton, 0);
+  EXPECT_EQ(again.ended_with, kDialogAccepted);
+  EXPECT_TRUE(Exists("Host/dropfig.bat"));
+  EXPECT_FALSE(ShortcutExists());
+}
+
 TEST_F(DialogTest, DestroyDropsEveryItemsPath) {
   WriteRecord("Host/AB/CD-01", Record{});
   Open();

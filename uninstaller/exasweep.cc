@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "myutils/MyUtils.h"
+#include "myutils/relpath.h"
+#include "uninstaller/ownership.h"
 #include "uninstaller/removal.h"
 
 namespace uninstaller {
 
-void DeleteExaFiles(std::string_view folder) {
+void DeleteExaFiles(std::string_view folder, const TOtherClaims* keep) {
   platform::FileSystem& fs = *platform::Current().fs;
   // The data folder itself may be a link too: then nothing below it is ours.
   if (std::optional<uint32_t> attributes = fs.Attributes(folder);
@@ -26,11 +28,13 @@ void DeleteExaFiles(std::string_view folder) {
       // A link leads out of the data folder, or may: neither it nor what it
       // points to is touched (clearing an attribute would reach the target).
       if (entry.attributes & platform::kAttrReparsePoint) return;
+      // A device is not a file: opening "con.exa" would reach the console.
+      if (IsDeviceName(entry.name)) return;
       const std::string full = prefix + entry.name;
       if (entry.attributes & platform::kAttrReadOnly) fs.SetAttributes(full, platform::kAttrNormal);
       if (entry.attributes & platform::kAttrDirectory) {
         if (entered.insert(LowerStr(full)).second) pending.push_back(full);
-      } else if (LowerStr(FileExtOf(full)) == ".exa") {
+      } else if (LowerStr(FileExtOf(full)) == ".exa" && !(keep && keep->Claims(full))) {
         DeleteFileAny(full);
       }
     });

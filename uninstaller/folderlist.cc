@@ -29,10 +29,11 @@ void TFolderList::Add(std::string_view file_path) {
   }
 }
 
-void TFolderList::RemoveListed() const {
+void TFolderList::RemoveListed(const std::function<bool(const std::string&)>& keep) const {
   // A folder that still holds anything at its turn stays, even when what it
   // holds is a folder removed later in the list. A link is left alone.
   for (const std::string& folder : folders_) {
+    if (keep && keep(folder)) continue;
     std::optional<uint32_t> attributes = platform::Current().fs->Attributes(folder);
     if (attributes && (*attributes & platform::kAttrDirectory) &&
         !(*attributes & platform::kAttrReparsePoint))

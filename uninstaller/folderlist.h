@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -18,8 +19,9 @@ class TFolderList {
   /// Lists the folder of `file_path` unless it is listed already (compared
   /// byte for byte, letter case included).
   void Add(std::string_view file_path);
-  /// Removes every listed folder that is empty at its turn, in listed order.
-  void RemoveListed() const;
+  /// Removes every listed folder that is empty at its turn, in listed order,
+  /// except those `keep` (when given) is true for.
+  void RemoveListed(const std::function<bool(const std::string&)>& keep = nullptr) const;
   /// The number of folders listed, and the room the list has for them: 300
   /// at first, 100 more whenever an insertion fills it.
   size_t Count() const { return folders_.size(); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "uninstaller/containment.h"
+#include "uninstaller/ownership.h"
 #include "uninstaller/test_support.h"
 #include "uninstaller/texts.h"
 
@@ -72,26 +73,42 @@ TEST_F(RemovalTest, ItemsResolveAgainstTheBaseFolderOfTheVersion) {
     const char* deleted;
     const char* kept;
   } cases[] = {
-      {"0", "Host/V/f.txt", "Host/f.txt"},
-      {"<none>", "Host/V/f.txt", "Host/f.txt"},
-      {"1", "Host/f.txt", "Host/V/f.txt"},
-      {"00", "Host/f.txt", "Host/V/f.txt"},
+      {"0", "Host/V/x/f.txt", "Host/x/f.txt"},
+      {"<none>", "Host/V/x/f.txt", "Host/x/f.txt"},
+      {"1", "Host/x/f.txt", "Host/V/x/f.txt"},
+      {"00", "Host/x/f.txt", "Host/V/x/f.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
-    scratch_.Write("Host/f.txt", "");
-    scratch_.Write("Host/V/f.txt", "");
+    scratch_.Write("Host/x/f.txt", "");
+    scratch_.Write("Host/V/x/f.txt", "");
     Record r;
     r.vendor = "V";
     r.type = "T";
     r.version = c.version;
-    r.items = {"f.txt"};
+    r.items = {"x\\f.txt"};
     Install(r);
     EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
     EXPECT_FALSE(Exists(c.deleted));
     EXPECT_TRUE(Exists(c.kept));
     fs::remove_all(scratch_.Native("Host"));
   }
+}
+
+TEST_F(RemovalTest, FilesDirectlyInTheHostsFolderAreTheHostsAndStay) {
+  // A record seeded with the host application's own files (an older
+  // installer let a package's setup file add items).
+  scratch_.Write("Host/OrvelaDesk.exe", "host");
+  scratch_.Write("Host/AB/CD-01/f.txt", "");
+  Record r;
+  r.items = {"AB\\CD-01\\AB-CD-01.orv", "OrvelaDesk.exe", "AB\\CD-01\\f.txt"};
+  Install(r);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
+  EXPECT_EQ(scratch_.Read("Host/OrvelaDesk.exe"), "host");
+  EXPECT_FALSE(Exists("Host/AB"));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{std::string(texts::kRemoved) + "\r\n" +
+                                               texts::kKeptForOthers + "\r\n" +
+                                               scratch_.Path("Host/") + "OrvelaDesk.exe"}));
 }
 
 TEST_F(RemovalTest, EmptyInstalledFileSectionStillCompletesTheRemoval) {
@@ -143,8 +160,8 @@ TEST_F(RemovalTest, FoldersGoInTheOrderOfTheExample) {
   const size_t t_removed = LastPosition("RemoveEmptyDirectory Host\\V\\T");
   const size_t base_removed = LastPosition("RemoveEmptyDirectory Host\\V");
   const size_t end = Calls().size();
-  // dat right after x.hp2, in the loop (an attempt before, while x.hp2 was
-  // still in it, failed); T after the record; the base last.
+  // dat right after x.hp2, when the items leave it; T after the record; the
+  // base last.
   EXPECT_EQ(dat_removed, x_deleted + 1);
   EXPECT_LT(dat_removed, record_deleted);
   EXPECT_LT(record_deleted, t_removed);
@@ -251,34 +268,65 @@ TEST_F(RemovalTest, FolderListKeepsFirstAppearancesByteForByte) {
   EXPECT_EQ(folders.Count(), 1u);  // forgotten, so listed again
 }
 
-TEST(ItemLeavesBaseTest, NamesThatLeadOutOfTheBaseFolder) {
+TEST(ItemLeavesBaseTest, NamesThatLeadOutOfTheBaseFolderAndNamesOfNoFile) {
   const struct {
     const char* item;
     bool leaves;
+    bool names_no_file;
   } cases[] = {
-      {"AB\\CD\\file.txt", false},
-      {"AB\\CD\\dat\\", false},
-      {"a..b\\c.txt", false},
-      {".\\x", false},
-      {"\x95\x5c\\x.txt", false},        // 表: its second byte is a backslash
-      {"\x95\x5c..\\x.txt", false},
-      {"..\\outside.txt", true},
-      {"AB\\..\\..\\outside.txt", true},
-      {"AB/../../outside.txt", true},
-      {"AB\\..", true},
-      {"AB\\...\\x", true},
-      {"AB\\.. \\x", true},
-      {"\\Windows\\x.dll", true},
-      {"/etc/passwd", true},
-      {"\\\\server\\share\\x", true},
-      {"C:\\Windows\\x.dll", true},
-      {"C:x.dll", true},
-      {"AB\\file.txt:stream", true},
+      {"AB\\CD\\file.txt", false, false},
+      {"AB\\CD\\dat\\", false, false},
+      {"a..b\\c.txt", false, false},
+      {"\x95\x5c\\x.txt", false, false},        // 表: its second byte is a backslash
+      {"\x95\x5c..\\x.txt", false, true},    // "表.." is "表" to Windows
+      {"..\\outside.txt", true, false},
+      {"AB\\..\\..\\outside.txt", true, false},
+      {"AB/../../outside.txt", true, false},
+      {"AB\\..", true, false},
+      {"AB\\...\\x", true, false},
+      {"AB\\.. \\x", true, false},
+      {"\\Windows\\x.dll", true, false},
+      {"/etc/passwd", true, false},
+      {"\\\\server\\share\\x", true, false},
+      {"C:\\Windows\\x.dll", true, false},
+      {"C:x.dll", true, false},
+      {"AB\\file.txt:stream", true, false},
+      {"AB\\\x95", true, false},                // a lead byte with nothing behind it
+      {"COM1", false, true},
+      {"AB\\con.txt", false, true},
+      {"AB\\nul\\x.txt", false, true},
+      {"AB\\lpt9 .log", false, true},
+      {"AB\\COM10", false, false},              // near miss: no device
+      {"AB\\console.txt", false, false},
+      {"AB\\x.txt.", false, true},             // Windows would open "x.txt"
+      {".\\x", false, true},
+      {"AB\\x \\y.txt", false, true},
+      {"..\\COM1", true, false},               // leaving comes first
   };
-  for (const auto& c : cases) EXPECT_EQ(ItemLeavesBase(c.item), c.leaves) << c.item;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ItemLeavesBase(c.item), c.leaves) << c.item;
+    EXPECT_EQ(ItemNamesNoFile(c.item), c.names_no_file) << c.item;
+  }
 }
 
-TEST_F(RemovalTest, ItemsLeadingOutAreNamedAndLeftWhileTheRestGoes) {
+TEST(PathKeyTest, NamesWindowsTakesForOneShareAKey) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"C:\\Host\\V\\common\\voice.dll", "c:\\host\\v\\COMMON\\Voice.DLL", true},
+      {"C:\\Host\\V\\common\\", "C:\\Host\\V\\common", true},
+      {"C:/Host/V/x", "C:\\Host\\V\\x", true},
+      {"C:\\Host\\\x82\x81", "C:\\Host\\\x82\x60", true},  // full-width a and A
+      {"C:\\Host\\V\\x1", "C:\\Host\\V\\x2", false},
+      // 表 ends in 0x5C: not a separator to drop.
+      {"C:\\Host\\\x95\x5c", "C:\\Host\\\x95", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathKey(c.a) == PathKey(c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST_F(RemovalTest, ItemsLeadingOutAreNamedAndLeftWhileTheRestGoesAndTheRecordStays) {
   scratch_.Write("outside.txt", "keep");
   scratch_.Write("Host/outside.txt", "keep");
   scratch_.Write("Host/AB/CD-01/f.txt", "");
@@ -286,18 +334,21 @@ TEST_F(RemovalTest, ItemsLeadingOutAreNamedAndLeftWhileTheRestGoes) {
   r.items = {"..\\outside.txt", "AB\\..\\..\\outside.txt", "\\outside.txt", "C:outside.txt",
              "AB\\CD-01\\f.txt", "AB\\CD-01\\AB-CD-01.orv"};
   Install(r);
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kIncomplete);
   const std::string base = scratch_.Path("Host/");
   EXPECT_EQ(Shown(), (std::vector<std::string>{
                          base + "..\\outside.txt" + texts::kOutsideRefused,
                          base + "AB\\..\\..\\outside.txt" + texts::kOutsideRefused,
                          base + "\\outside.txt" + texts::kOutsideRefused,
                          base + "C:outside.txt" + texts::kOutsideRefused,
-                         texts::kRemoved,
                      }));
   EXPECT_EQ(scratch_.Read("outside.txt"), "keep");
   EXPECT_EQ(scratch_.Read("Host/outside.txt"), "keep");
-  EXPECT_FALSE(Exists("Host/AB"));
+  // What the record may name went; the record, and the character, stay.
+  EXPECT_FALSE(Exists("Host/AB/CD-01/f.txt"));
+  EXPECT_TRUE(Exists("Host/AB/CD-01/uinstall.ini"));
+  EXPECT_EQ(characters_.Count(), 1);
+  EXPECT_EQ(host_.received, (std::vector<HostMessage>{{WM_CHARACTER_RUNNING, "AB", "CD-01"}}));
 }
 
 TEST_F(RemovalTest, LinksOutOfTheCharactersFoldersAreNeverFollowed) {
@@ -315,15 +366,21 @@ TEST_F(RemovalTest, LinksOutOfTheCharactersFoldersAreNeverFollowed) {
   Record r;
   r.items = {"AB\\CD-01\\via\\f.txt", "AB\\CD-01\\via\\empty\\", "AB\\CD-01\\dat\\link\\"};
   Install(r);
-  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kIncomplete);
 
   const std::string base = scratch_.Path("Host/");
   EXPECT_EQ(Shown(), (std::vector<std::string>{
                          base + "AB\\CD-01\\via\\f.txt" + texts::kOutsideRefused,
                          base + "AB\\CD-01\\via\\empty\\" + texts::kOutsideRefused,
                          base + "AB\\CD-01\\dat\\link\\" + texts::kOutsideRefused,
-                         texts::kRemoved,
                      }));
+  EXPECT_TRUE(Exists("Host/AB/CD-01/uinstall.ini"));
+
+  // Without the refused items, the sweep below the data folder runs and
+  // still passes the links by.
+  WriteRecord("Host/AB/CD-01", Record{});
+  ui_.shown.clear();
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
   EXPECT_FALSE(Exists("Host/AB/CD-01/dat/own.exa"));
   for (const char* kept : {"elsewhere/keep.exa", "elsewhere/f.txt", "elsewhere/ro.exa",
                            "elsewhere/empty", "Host/AB/CD-01/dat/link", "Host/AB/CD-01/via"})
@@ -368,7 +425,9 @@ TEST_F(RemovalTest, NamesFromTheSystemNeverLeadTheSweepOut) {
   EXPECT_EQ(scratch_.Read("Host/AB/outside/victim.exa"), "keep");
   EXPECT_EQ(scratch_.Read(dat + ".." + yen + "dat/stranger.exa"), "keep");
   EXPECT_EQ(scratch_.Read(dat + "C:outside/stranger.exa"), "keep");
-  // Only the data folder and the folders plainly below it were listed.
+  // Only the data folder and the folders plainly below it were listed: the
+  // data folder twice, once by the search for the other characters'
+  // records, which lists the third level without entering it.
   size_t swept = 0;
   for (const std::string& listed : fs_.listed) {
     if (listed.find("/dat") != std::string::npos || listed.find("\\dat") != std::string::npos) {
@@ -377,7 +436,7 @@ TEST_F(RemovalTest, NamesFromTheSystemNeverLeadTheSweepOut) {
       ++swept;
     }
   }
-  EXPECT_EQ(swept, 2u);
+  EXPECT_EQ(swept, 3u);
 }
 
 TEST_F(RemovalTest, ABaseFolderReachedThroughALinkIsRefused) {
@@ -401,6 +460,140 @@ TEST_F(RemovalTest, ABaseFolderReachedThroughALinkIsRefused) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{scratch_.Path("Host/V/") + texts::kOutsideRefused}));
   EXPECT_EQ(scratch_.Read("elsewhere/T/f.txt"), "keep");
   EXPECT_TRUE(Exists("elsewhere/T/uinstall.ini"));
+}
+
+TEST_F(RemovalTest, WhatOtherCharactersAndTheUninstallerNeedIsKeptAndNamed) {
+  // Another character of the same vendor, installed beside; its record
+  // names the shared files in its own letter case, and its .orv is gone
+  // (it stopped half-way): it is installed all the same.
+  Record other;
+  other.type = "EF-02";
+  other.items = {"ab\\COMMON\\VOICE.DLL", "AB\\common\\sub\\", "AB\\EF-02\\f.txt"};
+  WriteRecord("Host/AB/EF-02", other, /*orv=*/false);
+  scratch_.Write("Host/AB/EF-02/f.txt", "theirs");
+  scratch_.Write("Host/AB/common/voice.dll", "shared");
+  scratch_.Write("Host/AB/common/sub/.keep", "");
+  std::filesystem::remove(scratch_.Native("Host/AB/common/sub/.keep"));
+  scratch_.Write("Host/AB/common/mine.dll", "");
+  scratch_.Write("Host/dropfig.exe", "exe");
+  scratch_.Write("Host/AB/CD-01/own.txt", "");
+
+  Record r;
+  r.items = {"AB\\CD-01\\AB-CD-01.orv", "AB\\common\\voice.dll", "AB\\common\\mine.dll",
+             "AB\\common\\sub\\",   "AB\\EF-02\\uinstall.ini",   "AB\\EF-02\\f.txt",
+             "dropfig.exe",             "AB\\CD-01\\own.txt"};
+  WriteRecord("Host/AB/CD-01", r);
+  Scan();
+  ASSERT_EQ(characters_.Count(), 1);
+  list_.Select(0);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
+
+  EXPECT_FALSE(Exists("Host/AB/CD-01"));
+  EXPECT_FALSE(Exists("Host/AB/common/mine.dll"));
+  EXPECT_EQ(scratch_.Read("Host/AB/common/voice.dll"), "shared");
+  EXPECT_TRUE(Exists("Host/AB/common/sub"));
+  EXPECT_EQ(scratch_.Read("Host/AB/EF-02/f.txt"), "theirs");
+  EXPECT_TRUE(Exists("Host/AB/EF-02/uinstall.ini"));
+  EXPECT_EQ(scratch_.Read("Host/dropfig.exe"), "exe");
+  const std::string base = scratch_.Path("Host/");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{std::string(texts::kRemoved) + "\r\n" +
+                                               texts::kKeptForOthers + "\r\n" + base +
+                                               "AB\\common\\voice.dll\r\n" + base +
+                                               "AB\\common\\sub\\\r\n" + base +
+                                               "AB\\EF-02\\uinstall.ini\r\n" + base +
+                                               "AB\\EF-02\\f.txt\r\n" + base + "dropfig.exe"}));
+}
+
+TEST_F(RemovalTest, ARecordThatListsItselfGoesOnlyAfterEveryItem) {
+  // As a package made by zipping an installed character installs it.
+  Record r;
+  r.items = {"AB\\CD-01\\AB-CD-01.orv", "AB\\CD-01\\UINSTALL.INI", "AB\\CD-01\\a.txt",
+             "AB\\CD-01\\b.txt"};
+  scratch_.Write("Host/AB/CD-01/a.txt", "");
+  scratch_.Write("Host/AB/CD-01/b.txt", "");
+  Install(r);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
+  EXPECT_FALSE(Exists("Host/AB"));
+  EXPECT_LT(LastPosition("Unlink Host\\AB\\CD-01\\b.txt"),
+            LastPosition("Unlink Host\\AB\\CD-01\\uinstall.ini"));
+  const std::vector<std::string> calls = Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Unlink Host\\AB\\CD-01\\UINSTALL.INI"), 0);
+  ExpectRemovedMessages(r);
+}
+
+TEST_F(RemovalTest, ARecordThatCannotBeDeletedKeepsTheCharacter) {
+  Install(Record{});
+  fs_.Fail(Op::kUnlink, scratch_.Path("Host/AB/CD-01/uinstall.ini"), Status::kAccessDenied, 2);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kIncomplete);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{scratch_.Path("Host/AB/CD-01/uinstall.ini") +
+                                               texts::kDeleteFailed}));
+  EXPECT_EQ(characters_.Count(), 1);
+  EXPECT_EQ(host_.received.size(), 1u);  // asked, never told
+}
+
+TEST_F(RemovalTest, DeviceNamesAreNeverOpenedAndCountAsAbsent) {
+  const std::string dat = "Host/AB/CD-01/dat/";
+  // On Linux these are plain files; Windows would open devices.
+  for (const char* name : {"COM1", "con.txt", "f.txt."}) scratch_.Write(std::string("Host/AB/CD-01/") + name, "");
+  scratch_.Write(dat + "con.exa", "");
+  scratch_.Write(dat + "nul/x.exa", "");
+  scratch_.Write(dat + "own.exa", "");
+  Record r;
+  r.items = {"AB\\CD-01\\COM1", "AB\\CD-01\\con.txt", "AB\\CD-01\\nul\\x.txt",
+             "AB\\CD-01\\f.txt.", "AB\\CD-01\\AB-CD-01.orv"};
+  Install(r);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
+  EXPECT_FALSE(Exists(dat + "own.exa"));
+  for (const std::string& call : Calls()) {
+    for (const char* device : {"COM1", "con.", "nul", "f.txt."})
+      EXPECT_EQ(call.find(device), std::string::npos) << call;
+  }
+  EXPECT_FALSE(Exists("Host/AB/CD-01/uinstall.ini"));
+  ExpectRemovedMessages(r);
+}
+
+TEST_F(RemovalTest, AHostThatGivesNoAnswerStopsTheRemovalBeforeAnythingIsTouched) {
+  Record r;
+  r.items = {"AB\\CD-01\\f.txt", "AB\\CD-01\\AB-CD-01.orv"};
+  scratch_.Write("Host/AB/CD-01/f.txt", "");
+  Install(r);
+  // A second host window that hangs; the first still answers.
+  host_.desktop.AddHostWindow(0);
+  host_.desktop.windows[1].hung = true;
+  fs_.calls.clear();
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kHostSilent);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{std::string("Sample(AB-CD-01)") + texts::kHostSilent}));
+  EXPECT_TRUE(Exists("Host/AB/CD-01/f.txt"));
+  EXPECT_EQ(characters_.Count(), 1);
+  for (const std::string& call : Calls()) EXPECT_NE(call.rfind("Unlink", 0), 0u) << call;
+
+  // Once it answers the question, a host that hangs when told does not
+  // undo the removal.
+  host_.desktop.windows[1].hung = false;
+  host_.desktop.windows[1].answer = [this](uint32_t) -> intptr_t {
+    host_.desktop.windows[1].hung = true;
+    return 0;
+  };
+  ui_.shown.clear();
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
+  EXPECT_FALSE(Exists("Host/AB"));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{texts::kRemoved}));
+}
+
+TEST_F(RemovalTest, NamesThatDifferInLetterCaseAreTheSameFile) {
+  // As the Wine prefix sees them: the record and the files it lists were
+  // written by different hands, in different letter case.
+  Record r;
+  r.items = {"ab\\cd-01\\AB-CD-01.ORV", "AB\\CD-01\\DAT\\Voice.Dll", "ab\\cd-01\\dat\\"};
+  scratch_.Write("Host/AB/CD-01/dat/voice.dll", "");
+  WriteRecord("Host/AB/CD-01", r, /*orv=*/false);
+  scratch_.Write("Host/AB/CD-01/ab-cd-01.orv", "orv");
+  Scan();
+  ASSERT_EQ(characters_.Count(), 1) << "the .orv file is found in any letter case";
+  list_.Select(0);
+  EXPECT_EQ(RemoveCharacter(context_, characters_, 0), TRemovalResult::kRemoved);
+  EXPECT_FALSE(Exists("Host/AB")) << "every listed file went, whatever its case";
+  EXPECT_TRUE(NoRecordLeft(scratch_.Path("Host/")));
 }
 
 }  // namespace

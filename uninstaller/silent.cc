@@ -69,13 +69,9 @@ int SilentRemove(TUninstallerContext& context, std::string_view character) {
     view.Select(found);
     result = RemoveCharacter(context, list, found);
   }
-  if (result == TRemovalResult::kRemoved) {
-    // The dialog's rule: once no character is listed, the uninstaller goes.
-    TMemoryListView rest_view;
-    TCharacterList rest(rest_view);
-    ScanForRecords(rest, context.folder);
-    if (rest.Count() == 0) SelfDelete(context.self_deletion);
-  }
+  // The uninstaller goes once no record at all is left, listed or not.
+  if (result == TRemovalResult::kRemoved && NoRecordLeft(context.folder))
+    SelfDelete(context.self_deletion);
   return result == TRemovalResult::kRemoved ? 0 : 1;
 }
 

@@ -41,10 +41,10 @@ inline constexpr char kSilentLogName[] = "OrvelaUninstall.log";
 /// interface in use. The record is found even when its .orv file
 /// is gone, as after a removal that stopped at a file that resisted, so the
 /// removal can be repeated. A name that more than one record's Vendor and
-/// Type make up is refused. When no listed character is left afterwards the
+/// Type make up is refused. When no record at all is left afterwards the
 /// uninstaller goes (SelfDelete). 0 when it was removed; 1 when it was not
-/// found or not found once, the host runs it, a listed file resisted, or
-/// another instance runs.
+/// found or not found once, the host runs it or gave no answer, a listed
+/// item resisted or was refused, or another instance runs.
 int SilentRemove(TUninstallerContext& context, std::string_view character);
 
 /// A silent removal as the programs run it: every message goes to the log

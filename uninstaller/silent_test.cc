@@ -187,5 +187,73 @@ TEST_F(SilentRemoveTest, TheProgramsRunFramesEachRemovalInTheLog) {
   EXPECT_TRUE(ui_.shown.empty());
 }
 
+TEST_F(SilentRemoveTest, EveryWayARemovalFallsShortExitsOneAndKeepsTheUninstaller) {
+  // One character only: were it removed, the uninstaller would go with it.
+  const std::string error = "[" + std::string(myutils::texts::kErrorCaption) + "] ";
+  const std::string base = scratch_.Path("Host/");
+  const struct {
+    const char* name;
+    std::vector<std::string> items;
+    std::function<void()> arrange;
+    std::string message;
+  } cases[] = {
+      {"an item leading out", {"..\\outside.txt", "AB\\CD-01\\f.txt"}, nullptr,
+       error + base + "..\\outside.txt" + texts::kOutsideRefused},
+      {"an item that resists", {"AB\\CD-01\\f.txt"},
+       [this] {
+         fs_.Fail(platform::testing::Op::kUnlink, scratch_.Path("Host/AB/CD-01/f.txt"),
+                  platform::Status::kAccessDenied, 2);
+       },
+       error + base + "AB\\CD-01\\f.txt" + texts::kDeleteFailed},
+      {"a host that gives no answer", {"AB\\CD-01\\f.txt"},
+       [this] { host_.desktop.windows[0].hung = true; },
+       error + "Sample(AB-CD-01)" + texts::kHostSilent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(scratch_.Native("Host"));
+    host_.desktop.windows[0].hung = false;
+    lines_.clear();
+    Record r;
+    r.items = c.items;
+    scratch_.Write("Host/AB/CD-01/f.txt", "");
+    scratch_.Write("Host/dropfig.exe", "exe");
+    WriteRecord("Host/AB/CD-01", r);
+    WriteShortcut();
+    if (c.arrange) c.arrange();
+    EXPECT_EQ(Remove("AB-CD-01"), 1);
+    ASSERT_FALSE(lines_.empty());
+    std::string first = lines_[0];
+    for (char& ch : first) if (ch == '\r' || ch == '\n') ch = ' ';
+    std::string expected = c.message;
+    for (char& ch : expected) if (ch == '\r' || ch == '\n') ch = ' ';
+    EXPECT_EQ(first, expected);
+    EXPECT_TRUE(Exists("Host/AB/CD-01/uinstall.ini"));
+    EXPECT_FALSE(Exists("Host/dropfig.bat"));
+    EXPECT_TRUE(ShortcutExists());
+  }
+}
+
+TEST_F(SilentRemoveTest, AHalfRemovedCharacterKeepsTheUninstallerUntilItIsGone) {
+  for (const char* type : {"T1", "T2"}) {
+    Record r;
+    r.type = type;
+    r.items = {std::string("AB\\") + type + "\\f.txt",
+               std::string("AB\\") + type + "\\AB-" + type + ".orv"};
+    scratch_.Write(std::string("Host/AB/") + type + "/f.txt", "");
+    // T2 stopped half-way: its .orv file went, its record stayed.
+    WriteRecord(std::string("Host/AB/") + type, r, /*orv=*/std::string(type) == "T1");
+  }
+  scratch_.Write("Host/dropfig.exe", "exe");
+  WriteShortcut();
+  EXPECT_EQ(Remove("AB-T1"), 0);
+  EXPECT_FALSE(Exists("Host/dropfig.bat"));
+  EXPECT_TRUE(ShortcutExists());
+  EXPECT_EQ(Remove("AB-T2"), 0);
+  EXPECT_FALSE(Exists("Host/AB"));
+  EXPECT_TRUE(Exists("Host/dropfig.bat"));
+  EXPECT_FALSE(ShortcutExists());
+}
+
 }  // namespace
 }  // namespace uninstaller

@@ -19,6 +19,7 @@
 #include "uninstaller/context.h"
 #include "uninstaller/memorylist.h"
 #include "uninstaller/selfdelete.h"
+#include "uninstaller/texts.h"
 
 namespace uninstaller::testing {
 
@@ -114,6 +115,18 @@ class UninstallerTest : public ::testing::Test {
     std::vector<std::string> texts;
     for (const auto& message : ui_.shown) texts.push_back(message.text);
     return texts;
+  }
+  /// Puts the uninstaller's Start-menu shortcut in place, and tells
+  /// whether it is there.
+  void WriteShortcut() {
+    const std::string folder = shell_.ProgramsFolder() + "\\" + texts::kShortcutFolder;
+    MakeDir(folder);
+    platform::Current().fs->Open(folder + "\\" + texts::kShortcutName,
+                                 platform::OpenMode::kCreateAlways);
+  }
+  bool ShortcutExists() {
+    return FileExistsAt(shell_.ProgramsFolder() + "\\" + texts::kShortcutFolder + "\\" +
+                        texts::kShortcutName);
   }
   bool Exists(const std::string& rel) const {
     std::error_code ignored;

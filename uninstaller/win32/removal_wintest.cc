@@ -1,11 +1,14 @@
 // dropfig.exe's silent removal against trees that other programs may have
 // left in a character's folders: names whose best-fit code-page-932 form
 // would be a path elsewhere, a tree that would loop, a file at a long path
-// and a folder of the person's own that must keep its attributes.
+// and a folder of the person's own that must keep its attributes; against
+// records that list what is not the character's own (the host's files,
+// another character's record and files); and against a host that hangs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/tests/scratch.h"
@@ -49,11 +52,20 @@ class DropfigContainmentTest : public ::testing::Test {
   }
 
   /// dropfig.exe -s AB-CD-01: its exit code, or -1 when it did not end
-  /// within a minute.
-  int RemoveSilently() {
+  /// within `limit`.
+  int RemoveSilently(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     ui::Process p = ui::Process::Start(host_ + L"dropfig.exe", {L"-s", L"AB-CD-01"}, host_);
-    std::optional<DWORD> code = p.WaitForExit(std::chrono::seconds(60));
+    std::optional<DWORD> code = p.WaitForExit(limit);
+    if (!code) p.Terminate();
     return code ? static_cast<int>(*code) : -1;
+  }
+  /// Gives the other character (EF\GH) a record listing `items`.
+  void WriteOtherRecord(const std::vector<std::string>& items) {
+    std::string record =
+        "[options]\r\nAppName=Other\r\nVendor=EF\r\nType=GH\r\nVersion=1\r\n[INSTALLEDFILE]\r\n";
+    for (size_t n = 0; n < items.size(); ++n)
+      record += "item" + std::to_string(n) + "=" + items[n] + "\r\n";
+    ASSERT_TRUE(wintest::WriteFileWide(host_ + L"EF\\GH\\uinstall.ini", record));
   }
 
   wintest::ScratchDir scratch_;
@@ -131,6 +143,87 @@ TEST_F(DropfigContainmentTest, WhatAKilledInstallSetAsideIsNotTheCharacters) {
   EXPECT_EQ(wintest::ReadFileWide(dat + L"save.exa" + aside), "old");
   EXPECT_EQ(wintest::ReadFileWide(character_ + L"uinstall.ini" + aside), "old record");
   EXPECT_EQ(wintest::ReadFileWide(host_ + L"AB-CD-01.$orvela-run$"), "journal");
+}
+
+TEST_F(DropfigContainmentTest, ASeededRecordTakesOnlyWhatIsTheCharactersOwn) {
+  // As an older installer wrote it for a package whose setup file carried
+  // items of its own: the host's program and another character's files.
+  ASSERT_TRUE(wintest::WriteFileWide(host_ + L"OrvelaDesk.exe", "host"));
+  ASSERT_TRUE(wintest::WriteFileWide(host_ + L"EF\\GH\\g.txt", "other"));
+  WriteOtherRecord({"EF\\GH\\EF-GH.orv", "EF\\GH\\g.txt"});
+  ASSERT_TRUE(wintest::WriteFileWide(character_ + L"f.txt", ""));
+  WriteRecord({"AB\\CD-01\\f.txt", "OrvelaDesk.exe", "EF\\GH\\uinstall.ini", "EF\\GH\\EF-GH.orv",
+               "ef\\gh\\G.TXT"});
+
+  ASSERT_EQ(RemoveSilently(), 0);
+  EXPECT_FALSE(Exists(host_ + L"AB"));
+  EXPECT_EQ(wintest::ReadFileWide(host_ + L"OrvelaDesk.exe"), "host");
+  EXPECT_EQ(wintest::ReadFileWide(host_ + L"EF\\GH\\g.txt"), "other");
+  EXPECT_TRUE(Exists(host_ + L"EF\\GH\\EF-GH.orv"));
+  EXPECT_TRUE(Exists(host_ + L"EF\\GH\\uinstall.ini"));
+  EXPECT_TRUE(Exists(host_ + L"dropfig.exe"));
+}
+
+TEST_F(DropfigContainmentTest, AFileTwoCharactersListStaysWithTheOther) {
+  std::filesystem::create_directories(host_ + L"AB\\common");
+  ASSERT_TRUE(wintest::WriteFileWide(host_ + L"AB\\common\\voice.dll", "shared"));
+  ASSERT_TRUE(wintest::WriteFileWide(host_ + L"AB\\common\\mine.dll", ""));
+  WriteOtherRecord({"EF\\GH\\EF-GH.orv", "AB\\common\\voice.dll"});
+  WriteRecord({"AB\\common\\voice.dll", "AB\\common\\mine.dll", "AB\\common\\"});
+
+  ASSERT_EQ(RemoveSilently(), 0);
+  EXPECT_FALSE(Exists(character_));
+  EXPECT_FALSE(Exists(host_ + L"AB\\common\\mine.dll"));
+  EXPECT_EQ(wintest::ReadFileWide(host_ + L"AB\\common\\voice.dll"), "shared");
+}
+
+/// A window of the host's class and title on a thread of its own that never
+/// looks at its messages: a host that hangs.
+class HungHostWindow {
+ public:
+  HungHostWindow() {
+    thread_ = std::thread([this] {
+      WNDCLASSW window_class = {};
+      window_class.lpfnWndProc = DefWindowProcW;
+      window_class.hInstance = GetModuleHandleW(nullptr);
+      window_class.lpszClassName = L"TfmActWin";
+      RegisterClassW(&window_class);  // fails harmlessly the second time
+      HWND window = CreateWindowExW(0, L"TfmActWin", ui::Wide(u8"オルベラデスク").c_str(),
+                                    WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+      window_ = window;
+      SetEvent(ready_.Get());
+      // Waits without looking at a single message.
+      WaitForSingleObject(release_.Get(), INFINITE);
+      if (window) DestroyWindow(window);
+    });
+    WaitForSingleObject(ready_.Get(), 10000);
+  }
+  ~HungHostWindow() {
+    SetEvent(release_.Get());
+    thread_.join();
+  }
+  bool Ready() const { return window_ != nullptr; }
+
+ private:
+  platform::win32::ScopedHandle ready_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  platform::win32::ScopedHandle release_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  HWND window_ = nullptr;
+  std::thread thread_;
+};
+
+TEST_F(DropfigContainmentTest, AHostThatHangsStopsASilentRemovalInSecondsWithNothingRemoved) {
+  ASSERT_TRUE(wintest::WriteFileWide(character_ + L"f.txt", ""));
+  WriteRecord({"AB\\CD-01\\f.txt"});
+  HungHostWindow hung;
+  ASSERT_TRUE(hung.Ready());
+  // Seconds, not the minute the other removals may take: the question is
+  // given up after a bounded wait.
+  EXPECT_EQ(RemoveSilently(std::chrono::seconds(20)), 1);
+  EXPECT_TRUE(Exists(character_ + L"f.txt"));
+  EXPECT_TRUE(Exists(character_ + L"AB-CD-01.orv"));
+  EXPECT_TRUE(Exists(character_ + L"uinstall.ini"));
+  EXPECT_TRUE(Exists(host_ + L"dropfig.exe"));
 }
 
 }  // namespace
