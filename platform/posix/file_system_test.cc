@@ -363,5 +363,80 @@ TEST_F(PosixFileSystemTest, ListDirectoryLetsTheVisitorDelete) {
   EXPECT_TRUE(fs::is_empty(scratch_.Native("many")));
 }
 
+TEST_F(PosixFileSystemTest, NamesAreFoundWithoutRegardToLetterCaseAsWineFindsThem) {
+  scratch_.Write("Host/AB/CD-01/ab-cd-01.orv", "orv");
+  scratch_.Write("Host/AB/CD-01/Data.TXT", "data");
+  fs::create_directories(scratch_.Native("Host/AB/CD-01/Empty"));
+  // Each operation, with a path whose case differs at the file, at a
+  // folder, or at both.
+  const std::string orv = scratch_.Path("host/ab/cd-01/AB-CD-01.ORV");
+  EXPECT_TRUE(fs_.ProbeFile(orv));
+  EXPECT_EQ(fs_.Attributes(orv), kAttrNormal);
+  EXPECT_TRUE(fs_.Stamp(orv).has_value());
+  std::unique_ptr<File> read = fs_.Open(scratch_.Path("HOST/AB/cd-01/data.txt"), OpenMode::kReadShared);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(ReadAll(*read), "data");
+  read.reset();
+  int listed = 0;
+  EXPECT_TRUE(fs_.ListDirectory(scratch_.Path("host/Ab/cD-01"), [&](const DirEntry&) { ++listed; }));
+  EXPECT_EQ(listed, 3);
+  EXPECT_EQ(fs_.SetAttributes(scratch_.Path("Host/AB/CD-01/DATA.txt"), kAttrReadOnly), Status::kOk);
+  EXPECT_EQ(Mode("Host/AB/CD-01/Data.TXT") & S_IWUSR, 0u);
+  EXPECT_EQ(fs_.SetAttributes(scratch_.Path("Host/AB/CD-01/DATA.txt"), kAttrNormal), Status::kOk);
+  EXPECT_EQ(fs_.Unlink(scratch_.Path("host/ab/CD-01/data.txt")), Status::kOk);
+  EXPECT_FALSE(fs::exists(scratch_.Native("Host/AB/CD-01/Data.TXT")));
+  EXPECT_EQ(fs_.RemoveEmptyDirectory(scratch_.Path("HOST\\ab\\cd-01\\EMPTY\\")), Status::kOk);
+  EXPECT_FALSE(fs::exists(scratch_.Native("Host/AB/CD-01/Empty")));
+
+  // A new entry keeps its own case, in the folder as it is spelt; creating
+  // it again in another case finds it.
+  EXPECT_NE(fs_.Open(scratch_.Path("host/ab/cd-01/New.txt"), OpenMode::kCreateAlways), nullptr);
+  EXPECT_TRUE(fs::exists(scratch_.Native("Host/AB/CD-01/New.txt")));
+  EXPECT_EQ(fs_.MakeDirectory(scratch_.Path("host/ab/CD-01/new.TXT")), Status::kAlreadyExists);
+  EXPECT_EQ(fs_.Rename(scratch_.Path("Host/AB/CD-01/ab-cd-01.orv"),
+                       scratch_.Path("Host/AB/CD-01/NEW.txt")),
+            Status::kAlreadyExists);
+
+  // Near misses: another name is no match.
+  EXPECT_FALSE(fs_.ProbeFile(scratch_.Path("Host/AB/CD-01/ab-cd-01.orv.bak")));
+  EXPECT_FALSE(fs_.ProbeFile(scratch_.Path("Host/AB/CD-02/ab-cd-01.orv")));
+  EXPECT_EQ(fs_.Unlink(scratch_.Path("Host/AB/CD-01/ab-cd-0l.orv")), Status::kNotFound);
+}
+
+TEST_F(PosixFileSystemTest, AFolderKeepsTrackOfNamesMadeAndRemovedWhileItIsKnown) {
+  // The folder's names are kept after the first search; what this backend
+  // makes and removes there afterwards is found (or no longer found) all
+  // the same.
+  fs::create_directories(scratch_.Native("d"));
+  EXPECT_FALSE(fs_.ProbeFile(scratch_.Path("d/A.txt")));  // the folder is listed
+  for (const char* name : {"a.txt", "b.txt"})
+    ASSERT_NE(fs_.Open(scratch_.Path(std::string("d/") + name), OpenMode::kCreateAlways), nullptr);
+  EXPECT_TRUE(fs_.ProbeFile(scratch_.Path("d/A.TXT")));
+  EXPECT_TRUE(fs_.ProbeFile(scratch_.Path("d/B.TXT")));
+  EXPECT_EQ(fs_.Unlink(scratch_.Path("d/A.TXT")), Status::kOk);
+  EXPECT_FALSE(fs_.ProbeFile(scratch_.Path("d/a.TXT")));
+  // Made by someone else: the folder changed, and is listed again. (Its
+  // modification time is set apart, as a later clock tick would.)
+  const auto someone_else_writes = [&](const std::string& rel, const char* text, int second) {
+    scratch_.Write(rel, text);
+    const timespec times[2] = {{0, UTIME_OMIT}, {second, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, scratch_.Native("d").c_str(), times, 0), 0);
+  };
+  someone_else_writes("d/C.txt", "", 1);
+  EXPECT_TRUE(fs_.ProbeFile(scratch_.Path("d/c.txt")));
+  // Two names that differ only in case: the first in byte order is found,
+  // and after it goes, the other.
+  someone_else_writes("d/x.txt", "lower", 2);
+  someone_else_writes("d/X.txt", "upper", 3);
+  std::unique_ptr<File> file = fs_.Open(scratch_.Path("d/X.TXT"), OpenMode::kReadShared);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadAll(*file), "upper");
+  file.reset();
+  EXPECT_EQ(fs_.Unlink(scratch_.Path("d/X.txt")), Status::kOk);
+  file = fs_.Open(scratch_.Path("d/X.TXT"), OpenMode::kReadShared);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadAll(*file), "lower");
+}
+
 }  // namespace
 }  // namespace platform::posix
