@@ -297,6 +297,36 @@ TEST_F(SequenceTest, TheHostIsAskedAndTold) {
   EXPECT_TRUE(desktop.sent.empty());
 }
 
+TEST_F(SequenceTest, AHostThatGivesNoAnswerStopsTheInstallButNotTheNoticeAfterIt) {
+  platform::testing::FakeDesktop desktop;
+  platform::ScopedServices with_desktop({nullptr, nullptr, nullptr, nullptr, nullptr, &desktop});
+
+  // A host window hangs when asked: nothing is written, and the run says why.
+  desktop.AddHostWindow(0);
+  desktop.AddHostWindow(0);
+  desktop.windows[1].hung = true;
+  UsePackage(PackageContents());
+  EXPECT_EQ(InstallerMain(context, front), 1);
+  EXPECT_EQ(Shown(), V(std::string(kName) + "(AB-CD-01)" + texts::kHostSilentSuffix));
+  EXPECT_FALSE(std::filesystem::exists(scratch.Native("host/AB")));
+  EXPECT_FALSE(std::filesystem::exists(scratch.Native("host/dropfig.exe")));
+
+  // It answers the question and hangs afterwards: the notice goes unanswered,
+  // and the install stands.
+  NextRun();
+  desktop.sent.clear();
+  desktop.windows[1].hung = false;
+  desktop.windows[1].answer = [&desktop](uint32_t) -> intptr_t {
+    desktop.windows[1].hung = true;
+    return 0;
+  };
+  UsePackage(PackageContents());
+  EXPECT_EQ(InstallerMain(context, front), 0);
+  EXPECT_EQ(scratch.Read("host/AB/CD-01/a/b/c.dat"), "ccc");
+  ASSERT_EQ(desktop.sent.size(), 4u);
+  EXPECT_EQ(desktop.sent[3].message, WM_CHARACTER_INSTALLED);
+}
+
 TEST_F(SequenceTest, NotepadIsStartedByFullPathWithTheFileQuoted) {
   EXPECT_EQ(NotepadCommandLine("C:\\Temp\\my work\\readme.txt"),
             "\"C:\\windows\\notepad.exe\" \"C:\\Temp\\my work\\readme.txt\"");
