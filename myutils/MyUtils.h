@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -110,6 +111,9 @@ std::string ProfileReadStr(std::string_view key, std::string_view def);
 void ProfileWriteStr(std::string_view key, std::string_view value);
 /// The value of key as a decimal integer; the default when missing.
 int ProfileReadInt(std::string_view key, int def);
+/// ProfileReadStr(prefix + "0", ""), prefix + "1" and so on up to the first
+/// empty value: the values before it, read from the file in one go.
+std::vector<std::string> ProfileReadNumbered(std::string_view prefix);
 
 // ------------------------------------------------------------- registry ----
 

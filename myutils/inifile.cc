@@ -210,6 +210,23 @@ std::string IniReadString(std::string_view file, std::string_view section, std::
   return std::string(value->substr(0, buffer_size - 1));
 }
 
+std::vector<std::string> IniReadNumbered(std::string_view file, std::string_view section,
+                                         std::string_view prefix, uint32_t buffer_size) {
+  std::vector<std::string> values;
+  if (buffer_size <= 1 || file.empty()) return values;
+  KeptFile* kept = Load(file, platform::Current().fs->Stamp(file));
+  if (!kept) return values;
+  std::string key(prefix);
+  for (uint32_t n = 0;; ++n) {
+    key.resize(prefix.size());
+    key += std::to_string(n);
+    std::optional<std::string_view> value = kept->doc.Find(section, key);
+    if (!value || value->empty()) break;
+    values.emplace_back(value->substr(0, buffer_size - 1));
+  }
+  return values;
+}
+
 int32_t IniReadInt(std::string_view file, std::string_view section, std::string_view key,
                    int32_t def) {
   const std::string value = IniReadString(file, section, key, "", kIntegerBuffer);

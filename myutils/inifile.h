@@ -43,6 +43,13 @@
 std::string IniReadString(std::string_view file, std::string_view section,
                           std::string_view key, std::string_view def, uint32_t buffer_size);
 
+/// IniReadString(file, section, prefix + "0", "", buffer_size), then prefix
+/// + "1" and so on, up to the first value that is empty (or missing): the
+/// values before it, all from one look at the file, so a long list costs one
+/// check of the file's stamp rather than one per key.
+std::vector<std::string> IniReadNumbered(std::string_view file, std::string_view section,
+                                         std::string_view prefix, uint32_t buffer_size);
+
 /// GetPrivateProfileIntA(section, key, def, file): def when the key is
 /// missing or its value is empty. Otherwise the value's first 29 bytes are
 /// read as the platform's integer parser reads them (base 0): leading bytes up

@@ -50,6 +50,21 @@ void ProfileWriteStr(std::string_view key, std::string_view value) {
   IniWriteString(ProfileFile(), ProfileSection(), AsCString(key), written);
 }
 
+std::vector<std::string> ProfileReadNumbered(std::string_view prefix) {
+  std::vector<std::string> values =
+      IniReadNumbered(ProfileFile(), ProfileSection(), AsCString(prefix), kProfileBufferSize);
+  // Each read as a C string; one that begins with its NUL ends the list, as
+  // an empty value would.
+  for (size_t n = 0; n < values.size(); ++n) {
+    values[n].resize(AsCString(values[n]).size());
+    if (values[n].empty()) {
+      values.resize(n);
+      break;
+    }
+  }
+  return values;
+}
+
 int ProfileReadInt(std::string_view key, int def) {
   return IniReadInt(ProfileFile(), ProfileSection(), AsCString(key), def);
 }

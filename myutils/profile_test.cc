@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "myutils/MyUtils.h"
 #include "myutils/inifile.h"
@@ -70,6 +71,35 @@ TEST_F(ProfileTest, NoFileSelectedBehavesAsAMissingFile) {
   EXPECT_EQ(ProfileReadInt("k", 9), 9);
   ProfileWriteStr("k", "w");
   EXPECT_EQ(scratch.Read("p.ini"), "[s]\r\nk=v\r\n");
+}
+
+TEST_F(ProfileTest, NumberedKeysReadInOneGoAsOneByOne) {
+  const std::string long_value(40000, 'x');
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"up to the first empty", "[s]\r\nitem0=a\r\nITEM1= b \r\nitem2=\r\nitem3=d\r\n"},
+      {"up to the first missing", "[s]\r\nitem1=b\r\nitem0=a\r\nitem3=d\r\n"},
+      {"another section", "[t]\r\nitem0=a\r\n"},
+      {"none", "[s]\r\n"},
+      {"cut as one read is", "[s]\r\nitem0=" + long_value + "\r\nitem1=" + "a\0b"s + "\r\n"},
+      {"a value that is only its end", "[s]\r\nitem0=a\r\nitem1=" + "\0b"s + "\r\nitem2=c\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch.Write("p.ini", c.text);
+    SelectProfile(scratch.Path("p.ini"), "S");
+    std::vector<std::string> one_by_one;
+    for (int n = 0;; ++n) {
+      std::string value = ProfileReadStr("item" + std::to_string(n), "");
+      if (value.empty()) break;
+      one_by_one.push_back(value);
+    }
+    EXPECT_EQ(ProfileReadNumbered("item"), one_by_one);
+  }
+  SelectProfile(scratch.Path("missing.ini"), "s");
+  EXPECT_TRUE(ProfileReadNumbered("item").empty());
 }
 
 }  // namespace

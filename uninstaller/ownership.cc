@@ -9,13 +9,7 @@ namespace uninstaller {
 
 std::vector<std::string> ReadItems(const std::string& record) {
   SelectProfile(record, "INSTALLEDFILE");
-  std::vector<std::string> items;
-  for (int n = 0;; ++n) {
-    std::string value = ProfileReadStr(std::string("item").append(IntToDec(n)), "");
-    if (value.empty()) break;
-    items.push_back(std::move(value));
-  }
-  return items;
+  return ProfileReadNumbered("item");
 }
 
 TOtherClaims::TOtherClaims(const std::string& folder, std::string_view own_record,
