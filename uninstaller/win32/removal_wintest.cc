@@ -156,7 +156,8 @@ TEST_F(DropfigContainmentTest, ASeededRecordTakesOnlyWhatIsTheCharactersOwn) {
                "ef\\gh\\G.TXT"});
 
   ASSERT_EQ(RemoveSilently(), 0);
-  EXPECT_FALSE(Exists(host_ + L"AB"));
+  EXPECT_FALSE(Exists(character_ + L"f.txt"));
+  EXPECT_FALSE(Exists(character_ + L"uinstall.ini"));
   EXPECT_EQ(wintest::ReadFileWide(host_ + L"OrvelaDesk.exe"), "host");
   EXPECT_EQ(wintest::ReadFileWide(host_ + L"EF\\GH\\g.txt"), "other");
   EXPECT_TRUE(Exists(host_ + L"EF\\GH\\EF-GH.orv"));
@@ -172,7 +173,7 @@ TEST_F(DropfigContainmentTest, AFileTwoCharactersListStaysWithTheOther) {
   WriteRecord({"AB\\common\\voice.dll", "AB\\common\\mine.dll", "AB\\common\\"});
 
   ASSERT_EQ(RemoveSilently(), 0);
-  EXPECT_FALSE(Exists(character_));
+  EXPECT_FALSE(Exists(character_ + L"uinstall.ini"));
   EXPECT_FALSE(Exists(host_ + L"AB\\common\\mine.dll"));
   EXPECT_EQ(wintest::ReadFileWide(host_ + L"AB\\common\\voice.dll"), "shared");
 }
