@@ -61,10 +61,14 @@ bool RecordIsOurs(const TInstallOptions& o, const std::string& record) {
   return false;
 }
 
-bool NoLinkOnTheWay(TLinkGuard& guard, std::string_view path) {
+/// True when no link lies on the way to `path`; otherwise a message names
+/// the link and the package entry that would have been written through it.
+bool NoLinkOnTheWay(TLinkGuard& guard, std::string_view path, std::string_view entry = {}) {
   const std::optional<std::string> link = guard.FirstLink(path);
   if (!link) return true;
-  ShowError(std::string(texts::kLinkInTheWay) + "\r\n" + *link);
+  std::string text = std::string(texts::kLinkInTheWay) + "\r\n" + *link;
+  if (!entry.empty()) text += "\r\n(" + std::string(entry) + ")";
+  ShowError(text);
   return false;
 }
 
@@ -115,7 +119,7 @@ bool CheckBeforeInstall(const TInstallerContext& context) {
   std::optional<TRegistrationLayout> layout;
   if (character) {
     layout = CheckRegistrationLayout(context);
-    if (!layout || !RecordIsOurs(o, layout->Record)) return false;
+    if (!layout) return false;
   }
 
   // Links are looked for below the host application's folder when the
@@ -127,9 +131,6 @@ bool CheckBeforeInstall(const TInstallerContext& context) {
   TLinkGuard guard(!host.empty() && host_guard.Below(o.InstallDir) ? host : o.InstallDir);
   const std::string install_dir = EnsureTrailingChar(o.InstallDir, '\\');
   if (!NoLinkOnTheWay(guard, install_dir)) return false;
-  if (layout &&
-      (!NoLinkOnTheWay(guard, layout->Record) || !NoLinkOnTheWay(guard, layout->Uninstaller)))
-    return false;
 
   // The entries the extraction run installs: all but the last
   // PreExtractedCount.
@@ -141,12 +142,16 @@ bool CheckBeforeInstall(const TInstallerContext& context) {
       ShowError(std::string(texts::kRecordInPackage) + "\r\n" + std::string(name));
       return false;
     }
-    return NoLinkOnTheWay(guard, install_dir + ToBackslashes(name));
+    return NoLinkOnTheWay(guard, install_dir + ToBackslashes(name), name);
   });
   // The reader has said what was wrong with an archive it could not open.
   if (reader.OpenArchive() == 0) return false;
   reader.CloseArchive();
-  return true;
+  // What the registration writes besides the entries; then whose record
+  // is in the way, read only once it is known not to be read through a link.
+  return !layout ||
+         (NoLinkOnTheWay(guard, layout->Record) && NoLinkOnTheWay(guard, layout->Uninstaller) &&
+          RecordIsOurs(o, layout->Record));
 }
 
 }  // namespace installer

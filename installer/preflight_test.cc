@@ -203,6 +203,7 @@ TEST_F(PreflightTest, NoLinkBelowTheHostFolderIsPassedThrough) {
     std::function<void()> plant;
     std::string default_dir;  // DefaultInstallDir; empty: ($ORVELADIR)
     std::string named;        // the link the message names; empty: installs
+    std::string entry = "";   // the entry it names besides, if any
   };
   auto dir_link = [this](const std::string& link) {
     return [this, link] {
@@ -211,16 +212,24 @@ TEST_F(PreflightTest, NoLinkBelowTheHostFolderIsPassedThrough) {
     };
   };
   const std::vector<Case> cases = {
-      {"the vendor folder", dir_link("host/AB"), "", "host/AB"},
-      {"the type folder", dir_link("host/AB/CD-01"), "", "host/AB/CD-01"},
-      {"a folder deep down", dir_link("host/AB/CD-01/a/b"), "", "host/AB/CD-01/a/b"},
+      {"the vendor folder", dir_link("host/AB"), "", "host/AB", "AB/"},
+      {"the type folder", dir_link("host/AB/CD-01"), "", "host/AB/CD-01", "AB/CD-01/"},
+      {"a folder deep down", dir_link("host/AB/CD-01/a/b"), "", "host/AB/CD-01/a/b",
+       "AB/CD-01/a/b/c.dat"},
       {"a file",
        [this] {
          std::filesystem::create_directories(scratch.Native("host/AB/CD-01/a/b"));
          std::filesystem::create_symlink(scratch.Native("out/target.txt"),
                                          scratch.Native("host/AB/CD-01/a/b/c.dat"));
        },
-       "", "host/AB/CD-01/a/b/c.dat"},
+       "", "host/AB/CD-01/a/b/c.dat", "AB/CD-01/a/b/c.dat"},
+      {"the record",
+       [this] {
+         std::filesystem::create_directories(scratch.Native("host/AB/CD-01"));
+         std::filesystem::create_symlink(scratch.Native("out/target.txt"),
+                                         scratch.Native("host/AB/CD-01/uinstall.ini"));
+       },
+       "", "host/AB/CD-01/uinstall.ini"},
       {"the install folder's own parent below the host folder", dir_link("host/X1"),
        "($ORVELADIR)\\X1\\sub", "host/X1"},
       // Near misses: links elsewhere, and the host folder itself, which is
@@ -250,9 +259,10 @@ TEST_F(PreflightTest, NoLinkBelowTheHostFolderIsPassedThrough) {
     if (c.named.empty()) {
       EXPECT_EQ(exit_code, 0) << ::testing::PrintToString(Shown());
     } else {
-      std::string named = scratch.Path(c.named);
-      ExpectRefused(texts::kLinkInTheWay, "\r\n" + named);
-      EXPECT_EQ(Shown()[1].size(), std::string(texts::kLinkInTheWay).size() + 2 + named.size());
+      ExpectRefused(texts::kLinkInTheWay);
+      std::string text = std::string(texts::kLinkInTheWay) + "\r\n" + scratch.Path(c.named);
+      if (!c.entry.empty()) text += "\r\n(" + c.entry + ")";
+      EXPECT_EQ(Shown()[1], text);
     }
     // Nothing was ever written through a link.
     std::vector<std::string> out = {"target.txt"};
