@@ -140,6 +140,10 @@ bool TZlibArchiver::CheckAllEntries(uint64_t count, Lookup* lookup) {
   const bool open_ended = count == 0xFFFF;
   std::string name;
   unz_file_info64 info = {};
+  // Two entries that Windows would take for one file (letter case aside)
+  // could not both be installed, nor both be undone.
+  czarchive::TEntryNameSet names;
+  std::string earlier;
   int err = unzGoToFirstFile(zip);
   for (uint64_t i = 0; err == UNZ_OK; ++i) {
     bool unconvertible = false;
@@ -171,6 +175,11 @@ bool TZlibArchiver::CheckAllEntries(uint64_t count, Lookup* lookup) {
         ShowError(Message(czarchive::texts::kUnsupportedEntry, name));
         return false;
     }
+    if (!names.Add(name, &earlier)) {
+      ShowError(Message(czarchive::texts::kSameName, earlier + " / " + name));
+      return false;
+    }
+    if (inspector_ && !inspector_(i, count, name)) return false;
     const bool more_stated = i + 1 < count;
     if (!more_stated && !open_ended) break;
     err = unzGoToNextFile(zip);

@@ -16,9 +16,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -64,6 +66,16 @@ class TZlibArchiver {
   void SetKeepFilesInPlace(bool value) { KeepFilesInPlace = value; }
   /// The watcher of later extractions (not owned); null for none.
   void SetWatcher(TExtractWatcher* watcher) { watcher_ = watcher; }
+
+  /// Looks at each entry while the archive is checked (OpenArchive,
+  /// ExtractNamed), once the entry has passed the reader's own checks: its
+  /// 0-based index, the number of entries the archive states, and its name
+  /// in code page 932 as stored ("/" or "\\"). False refuses the archive;
+  /// the inspector has shown why.
+  using TEntryInspector =
+      std::function<bool(uint64_t index, uint64_t count, std::string_view name)>;
+  /// The inspector of later checks; empty for none.
+  void SetInspector(TEntryInspector inspector) { inspector_ = std::move(inspector); }
 
   /// Opens the archive and checks all its entries. The number of entries,
   /// with the first one current; 0 on failure (message shown) and for an
@@ -158,6 +170,7 @@ class TZlibArchiver {
                           char* entry_buffer, size_t buffer_size);
 
   TExtractWatcher* watcher_ = nullptr;
+  TEntryInspector inspector_;
   // The destination and the entry folder found or made last.
   KnownFolder known_dest_;
   KnownFolder known_folder_;

@@ -229,7 +229,7 @@ TEST_F(ArchiverTest, Utf8NamesAreInstalledAndReportedInCodePage932) {
   TZlibArchiver archiver(WritePackage(
       Package({Utf8Entry(kTestUtf8, "test"), Utf8Entry(hyou_folder_utf8, "hyou"),
                Utf8Entry(std::string("wave") + kWaveDashUtf8 + ".txt", "wave"),
-               Entry(kTestSjis, "stored in code page 932")},
+               Entry(std::string("sjis/") + kTestSjis, "stored in code page 932")},
               "MZ stub")));
   ASSERT_EQ(archiver.OpenArchive(), 4u);
   Strings names;
@@ -241,8 +241,9 @@ TEST_F(ArchiverTest, Utf8NamesAreInstalledAndReportedInCodePage932) {
   }
   EXPECT_EQ(result, -1);
   EXPECT_EQ(names, Strings({kTestSjis, hyou_folder_sjis, std::string("wave") + kTildeSjis + ".txt",
-                            kTestSjis}));
-  EXPECT_EQ(scratch.Read(std::string("out/") + kTestUtf8), "stored in code page 932");
+                            std::string("sjis/") + kTestSjis}));
+  EXPECT_EQ(scratch.Read(std::string("out/") + kTestUtf8), "test");
+  EXPECT_EQ(scratch.Read(std::string("out/sjis/") + kTestUtf8), "stored in code page 932");
   EXPECT_EQ(scratch.Read("out/" + hyou_folder_utf8), "hyou");
   EXPECT_EQ(scratch.Read(std::string("out/wave") + kFullwidthTildeUtf8 + ".txt"), "wave");
 
@@ -369,12 +370,21 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(ArchiverTest, NamedLookupTakesTheFirstMatchInDirectoryOrder) {
-  TZlibArchiver archiver(
-      WritePackage(Package({Entry("Same.TXT", "first"), Entry("same.txt", "second")})));
-  EXPECT_TRUE(archiver.ExtractNamed("SAME.txt", Dest()));
-  EXPECT_EQ(scratch.Read("out/Same.TXT"), "first");
-  EXPECT_EQ(Tree(), Strings({"out/", "out/Same.TXT", "package.zip"}));
+TEST_F(ArchiverTest, TwoEntriesForOneFileRefuseTheArchiveToALookupToo) {
+  // Letter case aside, or one name stored in UTF-8 and the other in code
+  // page 932: either way the second would overwrite the first.
+  const std::vector<std::vector<ZipEntry>> packages = {
+      {Entry("Same.TXT", "first"), Entry("same.txt", "second")},
+      {Utf8Entry(kTestUtf8, "first"), Entry(kTestSjis, "second")}};
+  for (const std::vector<ZipEntry>& entries : packages) {
+    SCOPED_TRACE(entries[1].name);
+    ui.shown.clear();
+    TZlibArchiver archiver(WritePackage(Package(entries)));
+    EXPECT_FALSE(archiver.ExtractNamed(entries[1].name, Dest()));
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_TRUE(Shown()[0].starts_with(texts::kSameName)) << Shown()[0];
+    EXPECT_EQ(Tree(), Strings({"package.zip"}));
+  }
 }
 
 TEST_F(ArchiverTest, NamedEntryWithoutFoldersGoesToTheWorkingFolder) {

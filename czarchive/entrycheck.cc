@@ -1,15 +1,13 @@
 #include "czarchive/entrycheck.h"
 
+#include <vector>
+
 #include "czarchive/cp932.h"
 #include "myutils/MyUtils.h"
+#include "myutils/relpath.h"
 
 namespace czarchive {
 namespace {
-
-/// The bytes that may follow a lead byte in code page 932.
-bool IsSjisTrailByte(unsigned char b) {
-  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
 
 bool IsSeparator(unsigned char b) { return b == '\\' || b == '/'; }
 
@@ -21,29 +19,59 @@ std::optional<std::string> NameInCodePage(std::string_view stored, uint32_t flag
 }
 
 bool IsSafeEntryName(std::string_view name) {
-  if (name.empty()) return true;
-  if (IsSeparator(static_cast<unsigned char>(name[0]))) return false;
+  return CheckRelativePath(name) == TRelPathProblem::kNone;
+}
 
-  size_t component_start = 0;
-  size_t i = 0;
-  while (i < name.size()) {
-    unsigned char b = static_cast<unsigned char>(name[i]);
-    if (IsSjisLeadByte(b)) {
-      // A double-byte character is one unit; its second byte (0x5C included)
-      // is never a separator. A malformed pair is refused outright.
-      if (i + 1 >= name.size() || !IsSjisTrailByte(static_cast<unsigned char>(name[i + 1])))
-        return false;
-      i += 2;
+std::string EntryKey(std::string_view name) {
+  std::string joined;
+  joined.reserve(name.size());
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size();) {
+    if (i == name.size() || IsSeparator(static_cast<unsigned char>(name[i]))) {
+      if (i > start) {
+        if (!joined.empty()) joined += '\\';
+        joined.append(name.substr(start, i - start));
+      }
+      start = ++i;
       continue;
     }
-    if (b == ':') return false;
-    if (IsSeparator(b)) {
-      if (IsParentStep(name.substr(component_start, i - component_start))) return false;
-      component_start = i + 1;
-    }
-    ++i;
+    i += IsSjisLeadByte(static_cast<unsigned char>(name[i])) ? 2 : 1;
   }
-  return !IsParentStep(name.substr(component_start));
+  return FoldCase(joined);
+}
+
+bool TEntryNameSet::Add(std::string_view name, std::string* earlier) {
+  const std::string key = EntryKey(name);
+  if (key.empty()) return true;  // the folder itself
+  // A name that ends in a separator is a folder (a trail byte 0x5C is none).
+  const bool folder = EndsWithSlash(name, static_cast<int>(name.size()));
+  auto [it, added] = seen_.try_emplace(key, Seen{folder, std::string(name)});
+  if (!added) {
+    // Folders may repeat; anything else is one file named twice.
+    if (folder && it->second.folder) return true;
+    if (earlier) *earlier = it->second.name;
+    return false;
+  }
+  return AddFolders(key, name, earlier);
+}
+
+bool TEntryNameSet::AddFolders(const std::string& key, std::string_view name,
+                               std::string* earlier) {
+  // The separators of the key, found by the character walk (a trail byte
+  // 0x5C is none), from the deepest up.
+  std::vector<size_t> separators;
+  for (size_t i = 0; i < key.size();) {
+    if (key[i] == '\\') separators.push_back(i);
+    i += IsSjisLeadByte(static_cast<unsigned char>(key[i])) ? 2 : 1;
+  }
+  for (auto at = separators.rbegin(); at != separators.rend(); ++at) {
+    auto [it, added] = seen_.try_emplace(key.substr(0, *at), Seen{true, std::string(name)});
+    if (added) continue;
+    if (it->second.folder) return true;  // it and everything above it are known
+    if (earlier) *earlier = it->second.name;
+    return false;
+  }
+  return true;
 }
 
 bool IsReservedName(std::string_view name) {

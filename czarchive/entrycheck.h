@@ -1,19 +1,23 @@
 // The checks an archive's entries pass before anything of the archive is
-// written: a name must stay below the destination folder, and the entry must
-// be stored or deflated without encryption.
+// written: a name must stay below the destination folder and name a plain
+// file there, no two entries may name the same file, and the entry must be
+// stored or deflated without encryption.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace czarchive {
 
 /// What is wrong with an entry, if anything.
 enum class TEntryProblem {
   kNone,
-  kUnsafeName,   // the name could lead outside the destination folder
+  kUnsafeName,   // the name could lead outside the destination folder, or
+                 // names a device or a file under another name (see
+                 // IsSafeEntryName)
   kUnsupported,  // encrypted, or a compression method other than 0 and 8
 };
 
@@ -27,16 +31,42 @@ inline constexpr uint32_t kUtf8NameFlag = 0x800;
 std::optional<std::string> NameInCodePage(std::string_view stored, uint32_t flags);
 
 /// True when a stored entry name, appended to a destination folder, names a
-/// place inside that folder on Windows and on the POSIX backend alike.
-///
-/// Refused: a leading "\" or "/" (absolute and UNC names), any colon (drive
-/// letters, drive-relative names, alternate data streams), a component that
-/// is ".." or any other mix of dots and spaces with at least two dots (which
-/// Windows may read as ".."), and a name that is not well-formed Shift-JIS (a
-/// lead byte at the end or before a byte that cannot follow it), since the
-/// system could then split its bytes differently and see a separator or dot
-/// this check did not. Separators are "\" and "/" at character starts only.
+/// plain place inside that folder on Windows and on the POSIX backend alike:
+/// the name passes CheckRelativePath (myutils/relpath.h), the one check of
+/// relative paths from outside. Refused are names that could lead outside
+/// (a leading separator, a colon, a ".."-like component, malformed
+/// Shift-JIS), device names ("COM1", "nul.txt") and components ending in a
+/// dot or a space, which Windows drops ("a.txt." is "a.txt").
 bool IsSafeEntryName(std::string_view name);
+
+/// The key under which Windows takes a relative name (an entry's, or a
+/// path below a folder): its components without empty ones ("/" and "\\"
+/// both separate), joined by "\\", folded with FoldCase. Two names with one
+/// key name one file or folder.
+std::string EntryKey(std::string_view name);
+
+/// The entry names of one archive under the key Windows folds them to (see
+/// FoldCase; "/" and "\" are one, empty components count for nothing), to
+/// find two entries that would be one file on disk: two files, or a file and
+/// a folder of one name. A folder may be named any number of times, by a
+/// folder entry ("a/") or as the folder part of another name ("A/x").
+class TEntryNameSet {
+ public:
+  /// Adds a name that passed IsSafeEntryName; a name ending in a separator
+  /// is a folder. False when it collides with a name added before, which
+  /// `earlier` then receives.
+  bool Add(std::string_view name, std::string* earlier = nullptr);
+
+ private:
+  struct Seen {
+    bool folder;
+    std::string name;  // as first given, for the message
+  };
+  /// Adds the folders above the key's last component, from the deepest up
+  /// to the first already known; false at one known as a file.
+  bool AddFolders(const std::string& key, std::string_view name, std::string* earlier);
+  std::unordered_map<std::string, Seen> seen_;
+};
 
 /// The names the installer keeps for itself while it replaces a character's
 /// files: a file about to be replaced is set aside under its own name
@@ -57,7 +87,8 @@ bool IsReservedName(std::string_view name);
 bool IsSupportedEntry(uint32_t flags, uint32_t method);
 
 /// The first problem of an entry, the name before the format. A reserved
-/// name (IsReservedName) is an unsafe one.
+/// name (IsReservedName) is an unsafe one. Collisions between entries are
+/// TEntryNameSet's.
 TEntryProblem CheckEntry(std::string_view name, uint32_t flags, uint32_t method);
 
 }  // namespace czarchive

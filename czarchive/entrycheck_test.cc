@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace czarchive {
 namespace {
@@ -29,13 +30,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Relative names that stay inside.
         NameCase{"readme.txt", true}, NameCase{"sub/dir/", true}, NameCase{"a\\b\\c.txt", true},
-        NameCase{"", true}, NameCase{"./a/./b", true}, NameCase{"a//b", true},
-        NameCase{"..a/b..", true}, NameCase{".hidden/.x", true},
+        NameCase{"", true}, NameCase{"a//b", true}, NameCase{"..a/b", true},
+        NameCase{".hidden/.x", true}, NameCase{"COM10", true}, NameCase{"LPT0.txt", true},
+        NameCase{"console.txt", true}, NameCase{"a.b/c", true}, NameCase{"con_x", true},
         NameCase{"$preextractdir$/_$$$setting$$$_.ini", true},
         // 表 and ソ end in 0x5C: a second byte, not a separator.
         NameCase{"\x95\x5c", true}, NameCase{"\x83\x5c/\x95\x5c", true},
-        // 表.. is one name (the 0x5C belongs to 表), not 表 then "..".
-        NameCase{"\x95\x5c..", true},
+        // 表..x is one name (the 0x5C belongs to 表), not 表 then "..".
+        NameCase{"\x95\x5c..x", true},
         // Parent components, with either separator, anywhere.
         NameCase{Repeat("../", 40) + "tmp/evil.txt", false},
         NameCase{"..\\..\\Temp\\evil.txt", false}, NameCase{"a/b/../../../c", false},
@@ -51,7 +53,55 @@ INSTANTIATE_TEST_SUITE_P(
         // Malformed Shift-JIS: a lead byte before "/" could be split by the
         // system into a character and a separator; so could a final one.
         NameCase{"\x81/../x", false}, NameCase{"a\x81", false}, NameCase{"\x81:x", false},
-        NameCase{"\x95\x20", false}));
+        NameCase{"\x95\x20", false},
+        // Device names, with any extension, in any case, in any folder.
+        NameCase{"COM1", false}, NameCase{"nul", false}, NameCase{"AB/Aux.orv", false},
+        NameCase{"lpt9.tar.gz", false}, NameCase{"con/x.txt", false}, NameCase{"PRN ", false},
+        NameCase{"nul .txt", false}, NameCase{"ConOut$", false},
+        // Names Windows drops a final dot or space from, and "." itself.
+        NameCase{"a.txt.", false}, NameCase{"a.txt ", false}, NameCase{"AB./x", false},
+        NameCase{"./a", false}, NameCase{"a/./b", false}, NameCase{"b..", false}));
+
+struct SetCase {
+  std::vector<std::string> names;
+  int colliding;  // the index of the first name refused; -1: none
+  const char* earlier;
+};
+
+class EntryNameSetTest : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(EntryNameSetTest, FindsTwoNamesForOneFile) {
+  TEntryNameSet set;
+  int refused = -1;
+  std::string earlier;
+  for (size_t i = 0; i < GetParam().names.size() && refused < 0; ++i)
+    if (!set.Add(GetParam().names[i], &earlier)) refused = static_cast<int>(i);
+  EXPECT_EQ(refused, GetParam().colliding);
+  if (refused >= 0) {
+    EXPECT_EQ(earlier, GetParam().earlier);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EntryNameSetTest,
+    ::testing::Values(
+        SetCase{{"a.txt", "b.txt", "A/", "c/a.txt"}, -1, ""},
+        SetCase{{"a.txt", "A.TXT"}, 1, "a.txt"},
+        SetCase{{"x/a", "X\\A"}, 1, "x/a"},
+        SetCase{{"x/a", "x//a"}, 1, "x/a"},
+        // A folder entry and a folder part are one folder in any case and order.
+        SetCase{{"a/", "A/x", "a/", "A/"}, -1, ""},
+        SetCase{{"A/x", "a/", "a/y/", "A/Y/z"}, -1, ""},
+        // A file and a folder of one name, either first.
+        SetCase{{"a", "A/"}, 1, "a"},
+        SetCase{{"a/x", "A"}, 1, "a/x"},
+        SetCase{{"a", "b/", "A/x"}, 2, "a"},
+        SetCase{{"p/q/r/s", "P/Q"}, 1, "p/q/r/s"},
+        // Full-width letters fold too; other double-byte characters don't,
+        // and a trail byte 0x5C is no separator (表 and ソ differ).
+        SetCase{{"\x82\x81", "\x82\x60"}, 1, "\x82\x81"},
+        SetCase{{"\x95\x5c", "\x83\x5c", "\x95\x5c/x"}, 2, "\x95\x5c"},
+        SetCase{{"", "", "a"}, -1, ""}));
 
 struct FormatCase {
   uint32_t flags;

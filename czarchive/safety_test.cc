@@ -60,6 +60,69 @@ TEST_P(RefusedEntryTest, ExtractNamedRefusesEvenAGoodEntry) {
   EXPECT_EQ(Tree(), Strings({"package.zip"}));
 }
 
+/// Two entries that one Windows folder cannot hold both of; the first
+/// three entries are good ones, so a reader that checked as it went would
+/// have written them.
+struct CollidingCase {
+  const char* label;
+  std::vector<ZipEntry> entries;
+  std::string shown;  // the names in the message
+};
+
+class CollidingEntriesTest : public ArchiverTest,
+                             public ::testing::WithParamInterface<CollidingCase> {};
+
+TEST_P(CollidingEntriesTest, AreRefusedBeforeAnythingIsWritten) {
+  std::vector<ZipEntry> entries = {Entry("AB/", ""), Entry("AB/CD/", ""), Entry("AB/CD/a", "a")};
+  entries.insert(entries.end(), GetParam().entries.begin(), GetParam().entries.end());
+  const std::string package = WritePackage(Package(entries));
+  platform::testing::FaultyFileSystem watched(platform::Current().fs);
+  platform::ScopedServices watch({&watched, nullptr, nullptr, nullptr, nullptr});
+  TZlibArchiver archiver(package);
+  EXPECT_EQ(archiver.OpenArchive(), 0u);
+  EXPECT_EQ(Shown(), Strings({Text(texts::kSameName, GetParam().shown)}));
+  EXPECT_EQ(watched.calls, Strings({"Open " + package}));
+  EXPECT_EQ(Tree(), Strings({"package.zip"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, CollidingEntriesTest,
+    ::testing::Values(
+        CollidingCase{"LetterCase", {Entry("AB/CD/x.txt", "1"), Entry("ab/cd/X.TXT", "2")},
+                      "AB/CD/x.txt / ab/cd/X.TXT"},
+        CollidingCase{"SameNameTwice", {Entry("b.txt", "1"), Entry("b.txt", "2")},
+                      "b.txt / b.txt"},
+        CollidingCase{"OtherSeparator", {Entry("AB/CD/y", "1"), Entry("AB\\cd\\Y", "2")},
+                      "AB/CD/y / AB\\cd\\Y"},
+        CollidingCase{"EmptyComponent", {Entry("AB/CD/y", "1"), Entry("AB//CD/y", "2")},
+                      "AB/CD/y / AB//CD/y"},
+        // ｙ and Ｙ (full width) are one letter to Windows as well.
+        CollidingCase{"FullWidthLetter", {Entry("\x82\x99", "1"), Entry("\x82\x78", "2")},
+                      "\x82\x99 / \x82\x78"},
+        // A file, then a folder of its name (folder entry or folder part).
+        CollidingCase{"FileThenFolderEntry", {Entry("AB/CD/f", "1"), Entry("ab/cd/F/", "")},
+                      "AB/CD/f / ab/cd/F/"},
+        CollidingCase{"FileThenFolderPart", {Entry("AB/CD/f", "1"), Entry("AB/CD/F/g", "2")},
+                      "AB/CD/f / AB/CD/F/g"},
+        // The folder AB/CD (named by the first entries), then a file of its name.
+        CollidingCase{"FolderThenFile", {Entry("ab/cd", "1")}, "AB/CD/ / ab/cd"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ArchiverTest, AFolderMayBeNamedAgainInAnotherCase) {
+  // "a/" and "A/x" are one folder, which is fine: only files collide.
+  // Likewise 表 (0x95 0x5C) and ソ (0x83 0x5C) end in a trail byte that is
+  // no separator: "表" and "ソ" are two names, not "?" twice.
+  const std::vector<ZipEntry> entries = {
+      Entry("a/", ""),         Entry("A/x", "x"),       Entry("A/", ""),
+      Entry("a/B/", ""),       Entry("A/b/y", "y"),     Entry("\x95\x5c", "1"),
+      Entry("\x83\x5c", "2"), Entry("\x95\x5c.txt", "3")};
+  const std::string package = WritePackage(Package(entries));
+  TZlibArchiver archiver(package);
+  EXPECT_EQ(archiver.OpenArchive(), 8u);
+  EXPECT_EQ(Shown(), Strings{});
+  archiver.CloseArchive();
+}
+
 ZipEntry Encrypted() {
   ZipEntry e = Entry("secret.txt", "ciphertext");
   e.flags = 1;
@@ -82,6 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ParentsInTheMiddle", Entry("a/b/../../../c", "evil"), texts::kUnsafeName},
         RefusedCase{"Stream", Entry("good.txt:hidden", "evil"), texts::kUnsafeName},
         RefusedCase{"ParentFolderEntry", Entry("../", ""), texts::kUnsafeName},
+        // Names Windows opens as devices, or takes for other names.
+        RefusedCase{"DeviceName", Entry("COM1", "to the serial port"), texts::kUnsafeName},
+        RefusedCase{"DeviceNameInAFolder", Entry("AB/nul", ""), texts::kUnsafeName},
+        RefusedCase{"DeviceNameWithExtension", Entry("AB/CD/Aux.orv", ""), texts::kUnsafeName},
+        RefusedCase{"DeviceFolder", Entry("lpt9.tar.gz/x", ""), texts::kUnsafeName},
+        RefusedCase{"TrailingDot", Entry("good.txt.", "other"), texts::kUnsafeName},
+        RefusedCase{"TrailingSpace", Entry("AB/good.txt ", "other"), texts::kUnsafeName},
+        RefusedCase{"FolderWithTrailingDot", Entry("AB./x", "other"), texts::kUnsafeName},
         RefusedCase{"Encrypted", Encrypted(), texts::kUnsupportedEntry},
         RefusedCase{"Bzip2", Entry("packed.bin", "BZh91AY&SY", 12), texts::kUnsupportedEntry},
         RefusedCase{"Lzma", Entry("packed.bin", "lzma", 14), texts::kUnsupportedEntry}),

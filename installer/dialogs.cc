@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "installer/state.h"
+#include "installer/startup.h"
 #include "installer/texts.h"
 #include "myutils/MyUtils.h"
 
@@ -146,7 +147,13 @@ bool TLicenceDialog::OnDestroy() {
 
 bool TFolderDialog::OnInitDialog() {
   TInstallOptions& o = context_.InstallOptions;
-  if (o.InstallDir.empty()) o.InstallDir = GetSystemDriveRoot() + "Program Files\\";
+  // A folder that still holds a macro (the host application's folder is
+  // not registered, or not in a form this program can use) is no folder:
+  // the field stays empty for the user to fill.
+  if (HoldsMacro(o.InstallDir))
+    o.InstallDir.clear();
+  else if (o.InstallDir.empty())
+    o.InstallDir = GetSystemDriveRoot() + "Program Files\\";
   view_.Present();
   view_.ShowFolder(FileDirNoSlash(o.InstallDir));
   return true;

@@ -229,6 +229,12 @@ TEST_F(DialogsTest, FolderDialogShowsTheFolderWithoutItsLastBackslash) {
       {"D:\\Apps\\Chars\\", "D:\\Apps\\Chars", "D:\\Apps\\Chars\\"},
       {"nobackslash", "", "nobackslash"},
       {"", "C:\\Program Files", "C:\\Program Files\\"},
+      // A host folder that could not be put in: an empty field to fill.
+      {"($ORVELADIR)", "", ""},
+      {"($ORVELADIR)\\Chars\\", "", ""},
+      {"($orveladir)\\", "", ""},
+      // A near miss: "($" without a closing bracket is a name like others.
+      {"D:\\a($b\\", "D:\\a($b", "D:\\a($b\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.install_dir);

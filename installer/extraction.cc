@@ -18,24 +18,25 @@ constexpr char kSection[] = "INSTALLEDFILE";
 /// How long the full bar stays on screen after a run.
 constexpr uint32_t kClosingPause = 500;
 
+void RecordWriteFailed(std::string_view path) {
+  ShowError(std::string(texts::kRecordWriteFailed) + "\r\n" + std::string(path));
+}
+
 }  // namespace
 
-void TInstalledFileRecord::Add(int index, std::string_view entry_name) {
+bool TInstalledFileRecord::Add(int index, std::string_view entry_name) {
   const std::string key = "item" + IntToDec(index);
   // The value as a profile write takes it: up to its first zero byte.
   std::string value = ToBackslashes(entry_name.substr(0, entry_name.find('\0')));
-  if (value.empty() || value.find_first_of("\r\n") != std::string::npos) {
-    // An empty value deletes the key, as a profile write of one does; a
-    // value with a line break would not stay one line of the list.
-    Flush();
-    IniWriteString(setup_path_, kSection, key,
-                   value.empty() ? std::nullopt : std::optional<std::string_view>(value));
-    return;
-  }
+  // An empty value would delete the key and end the list there (a reader
+  // stops at the first missing item); a value with a line break would not
+  // stay one line of the list. Either way the record could not list it.
+  if (value.empty() || value.find_first_of("\r\n") != std::string::npos) return false;
   pending_ += key;
   pending_ += '=';
   pending_ += value;
   pending_ += "\r\n";
+  return true;
 }
 
 bool TInstalledFileRecord::Flush() {
@@ -66,6 +67,14 @@ bool ExtractCharacter(TInstallerContext& context, TFrontEnd& front, TInstallJour
     return false;
   }
   o.InstallDir = EnsureTrailingChar(o.InstallDir, '\\');
+
+  // The record lists what this run writes and nothing else: keys the
+  // package's setup file brought along would survive past the last one
+  // written here.
+  if (!IniWriteString(setup, kSection, std::nullopt, std::nullopt)) {
+    RecordWriteFailed(setup);
+    return false;
+  }
 
   const uint32_t count = reader.OpenArchive();
   const int64_t n = static_cast<int64_t>(count) - o.PreExtractedCount;
@@ -99,7 +108,12 @@ bool ExtractCharacter(TInstallerContext& context, TFrontEnd& front, TInstallJour
     pump();
     r = reader.ExtractNext(name, o.InstallDir);
     if (r == 0) break;
-    record.Add(static_cast<int>(k - 1), name);
+    if (!record.Add(static_cast<int>(k - 1), name)) {
+      // An entry the record cannot list could never be removed.
+      RecordWriteFailed(setup);
+      r = 0;
+      break;
+    }
     front.SetProgressPosition(static_cast<int32_t>(k));
     pump();
     if (r == -1) {
@@ -109,8 +123,12 @@ bool ExtractCharacter(TInstallerContext& context, TFrontEnd& front, TInstallJour
     }
   }
   if (!closed_by_reader) reader.CloseArchive();
-  // The record is complete in the file before anyone can look at it.
-  record.Flush();
+  // The record is complete in the file before anyone can look at it, or
+  // the run fails.
+  if (!record.Flush() && r != 0) {
+    RecordWriteFailed(setup);
+    r = 0;
+  }
 
   if (cancelled) {
     AskUser(texts::kCancelled, platform::kMbOk);

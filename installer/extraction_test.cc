@@ -165,7 +165,7 @@ TEST_F(ExtractionTest, TheRecordWrittenInOneGoEqualsKeysWrittenOneByOne) {
       {"no file", std::nullopt},
   };
   const std::vector<std::string> names = {"a/", "a/b.txt", "\x95\x5c/c.txt", "d",
-                                          std::string("e\0f", 3), "line\nbreak", "g"};
+                                          std::string("e\0f", 3), "g"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     IniForgetFiles();
@@ -190,8 +190,22 @@ TEST_F(ExtractionTest, TheRecordWrittenInOneGoEqualsKeysWrittenOneByOne) {
     // And what the profile routines read back from it.
     SelectProfile(scratch.Path("batch.ini"), "INSTALLEDFILE");
     EXPECT_EQ(ProfileReadStr("item1", ""), "a\\b.txt");
-    EXPECT_EQ(ProfileReadStr("item6", ""), "g");
+    EXPECT_EQ(ProfileReadStr("item5", ""), "g");
   }
+}
+
+TEST_F(ExtractionTest, TheRecordRefusesAnItemItCouldNotListAsOne) {
+  // An empty item would end the list for every reader; a line break would
+  // split it. Neither is added, and what was added stays.
+  TInstalledFileRecord record(scratch.Path("record.ini"));
+  EXPECT_TRUE(record.Add(0, "a.txt"));
+  for (const std::string& bad : {std::string(), std::string("\0x", 2), std::string("line\nbreak"),
+                                 std::string("cr\rx")}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(record.Add(1, bad));
+  }
+  EXPECT_TRUE(record.Flush());
+  EXPECT_EQ(scratch.Read("record.ini"), "[INSTALLEDFILE]\r\nitem0=a.txt\r\n");
 }
 
 }  // namespace

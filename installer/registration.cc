@@ -23,7 +23,21 @@ bool RegisterUninstall(TInstallerContext& context, TInstallJournal* journal) {
   // Set aside, the earlier record comes back if the install fails; where it
   // cannot be, it is deleted as it always was.
   if (FileExistsAt(record) && !(journal && journal->SetAside(record))) DeleteFileAny(record);
-  if (MoveFileByCopy(setup, record) && journal) journal->FileCreated(record);
+  // A record that is not there whole could not remove the character: the
+  // install fails (and is undone) rather than leave one.
+  if (!MoveFileByCopy(setup, record)) {
+    ShowError(std::string(texts::kRecordWriteFailed) + "\r\n" + record);
+    // What a failed copy left there goes with the undo (or at once).
+    if (FileExistsAt(record)) {
+      if (journal)
+        journal->FileCreated(record);
+      else
+        DeleteFileAny(record);
+    }
+    IniForgetFiles();
+    return false;
+  }
+  if (journal) journal->FileCreated(record);
   // The profile routines keep the setup file's text, with its whole
   // [INSTALLEDFILE] list, for later reads; it is gone now, and the record is
   // read next: keep one such text in memory, not two.

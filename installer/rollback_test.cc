@@ -80,7 +80,7 @@ PackageContents Version(int version) {
   return contents;
 }
 
-enum class Fault { kReadError, kCrcError, kCannotCreate, kDiskFull, kCancel, kNoUninstallExeDir,
+enum class Fault { kReadError, kCrcError, kCannotCreate, kDiskFull, kCancel, kRecordNotWritten,
                    kShortcutFails };
 /// The file entries of version 2 a fault strikes: its first, one in the
 /// middle (read-only in version 1) and its last.
@@ -154,8 +154,10 @@ TEST_P(RollbackTest, AFailedInstallLeavesEverythingAsItWas) {
         if (pump == 10) front.quit_posted = true;
       };
       break;
-    case Fault::kNoUninstallExeDir:
-      SetKey(v2.setup, "UninstallExeDir", "");
+    case Fault::kRecordNotWritten:
+      // A setup file without its layout keys is refused before anything is
+      // written; the record itself can still fail to go into place.
+      faulty.Fail(Op::kCopy, scratch.Path("host/AB/CD-01/uinstall.ini"));
       break;
     case Fault::kShortcutFails:
       shell.result = false;
@@ -191,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                           FaultCase{"DiskFullMiddle", Fault::kDiskFull, kMiddle},
                           FaultCase{"DiskFullLast", Fault::kDiskFull, kLast},
                           FaultCase{"CancelPartway", Fault::kCancel, nullptr},
-                          FaultCase{"RegistrationFails", Fault::kNoUninstallExeDir, nullptr},
+                          FaultCase{"RegistrationFails", Fault::kRecordNotWritten, nullptr},
                           FaultCase{"ShortcutFails", Fault::kShortcutFails, nullptr}),
         ::testing::Bool()),
     [](const auto& info) {

@@ -6,6 +6,7 @@
 #include "installer/dialogs.h"
 #include "installer/extraction.h"
 #include "installer/frontend.h"
+#include "installer/preflight.h"
 #include "installer/registration.h"
 #include "installer/rollback.h"
 #include "installer/startup.h"
@@ -147,6 +148,13 @@ void RunInstall(TInstallerContext& context, TFrontEnd& front,
     r = RunDialogs(context, front);
   }
 
+  // Nothing is written before the package, its layout and the folders on
+  // its way have been checked.
+  if (r == platform::kIdYes && !CheckBeforeInstall(context)) {
+    ShowError(texts::kInstallFailed);
+    InstallerTeardown(context, front);
+    return;
+  }
   if (r == platform::kIdYes) {
     // Nothing of an earlier install is lost before this one has succeeded:
     // what it replaces is set aside and comes back on any failure, and what

@@ -115,6 +115,12 @@ bool ExpandPathMacros(std::string& path, const TInstallOptions& options) {
   return true;
 }
 
+bool HoldsMacro(std::string_view path) {
+  // "(" and "$" are never the second byte of a double-byte character.
+  const size_t open = path.find("($");
+  return open != std::string_view::npos && path.find(')', open + 2) != std::string_view::npos;
+}
+
 std::string ReplaceFirst(std::string_view source, std::string_view macro,
                          std::string_view replacement) {
   const int pos = FindStr(macro, source);

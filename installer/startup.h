@@ -33,6 +33,13 @@ bool PreExtract(TInstallOptions& options, std::string_view work_dir);
 /// separator (as it is then: `path` may be that field itself). Always true.
 bool ExpandPathMacros(std::string& path, const TInstallOptions& options);
 
+/// True when `path` still holds a path macro after expansion: "($"
+/// followed later by ")". That is what ExpandPathMacros leaves when the
+/// host application's folder is not registered or has no exact
+/// code-page-932 form, and what a macro in another case or an unknown one
+/// stays as; such a path names no folder anyone meant.
+bool HoldsMacro(std::string_view path);
+
 /// source with its first occurrence of macro (matched as the platform's
 /// locale equality, case-sensitive) replaced; at most 65,535 bytes of the
 /// source behind the macro are kept.

@@ -76,7 +76,11 @@ bool BuildPackage(const BuildRequest& request, Findings& findings) {
     return false;
 
   std::vector<PlannedEntry> plan = PlanPackage(files, request.setup, setup, request.pre, findings);
-  for (const PlannedEntry& p : plan) CheckEntryName(p.name, findings);
+  czarchive::TEntryNameSet names;
+  for (const PlannedEntry& p : plan) {
+    CheckEntryName(p.name, findings);
+    CheckSameName(names, p.name, findings);
+  }
   if (HasError(findings)) return false;
 
   std::vector<ZipEntry> entries;

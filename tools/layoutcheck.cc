@@ -6,6 +6,7 @@
 
 #include "czarchive/entrycheck.h"
 #include "myutils/MyUtils.h"
+#include "myutils/relpath.h"
 #include "tools/check.h"
 #include "tools/textcodec.h"
 
@@ -43,24 +44,6 @@ bool HasForbiddenCharacter(std::string_view name) {
   return false;
 }
 
-/// True when a folder or file name in the path ends with a dot or a blank,
-/// which Windows drops when it makes the file. (A trail byte is never 0x2E
-/// or 0x20, so looking at the last byte of a part is enough.)
-bool HasTrailingDotOrBlank(std::string_view name) {
-  size_t part_start = 0;
-  for (size_t i = 0; i <= name.size(); ++i) {
-    bool end_of_part = i == name.size() || name[i] == '/' || name[i] == '\\';
-    if (i < name.size() && IsSjisLeadByte(static_cast<unsigned char>(name[i]))) {
-      ++i;
-      continue;
-    }
-    if (!end_of_part) continue;
-    if (i > part_start && (name[i - 1] == '.' || name[i - 1] == ' ')) return true;
-    part_start = i + 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 void CheckEntryName(std::string_view name, Findings& f) {
@@ -69,11 +52,25 @@ void CheckEntryName(std::string_view name, Findings& f) {
     f.push_back({Severity::kError, "entry " + subject, "has an empty name"});
     return;
   }
-  if (!czarchive::IsSafeEntryName(name)) {
-    f.push_back({Severity::kError, "entry " + subject,
-                 "the installer refuses this name (it could lead outside the install folder, "
-                 "or is not valid Shift-JIS) and with it the whole package"});
-    return;
+  switch (CheckRelativePath(name)) {
+    case TRelPathProblem::kNone:
+      break;
+    case TRelPathProblem::kLeaves:
+      f.push_back({Severity::kError, "entry " + subject,
+                   "the installer refuses this name (it could lead outside the install folder, "
+                   "or is not valid Shift-JIS) and with it the whole package"});
+      return;
+    case TRelPathProblem::kDeviceName:
+      f.push_back({Severity::kError, "entry " + subject,
+                   "names a device on Windows (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with "
+                   "any extension, in any case), not a file; the installer refuses the whole "
+                   "package"});
+      return;
+    case TRelPathProblem::kTrailingDotOrSpace:
+      f.push_back({Severity::kError, "entry " + subject,
+                   "a name ending with a dot or a blank (or a \".\" folder) loses it on Windows "
+                   "and names another file; the installer refuses the whole package"});
+      return;
   }
   if (czarchive::IsReservedName(name)) {
     f.push_back({Severity::kError, "entry " + subject,
@@ -86,13 +83,21 @@ void CheckEntryName(std::string_view name, Findings& f) {
     f.push_back({Severity::kError, "entry " + subject,
                  "holds a character that Windows file names cannot hold (< > \" | ? * or a "
                  "control character)"});
-  else if (HasTrailingDotOrBlank(name))
-    f.push_back({Severity::kWarning, "entry " + subject,
-                 "a name ending with a dot or a blank loses it on Windows"});
   if (name.size() > kLongestName)
     f.push_back({Severity::kError, "entry " + subject,
                  "is " + std::to_string(name.size()) +
                      " bytes long; the installer cuts names after 261 bytes"});
+}
+
+void CheckSameName(czarchive::TEntryNameSet& names, std::string_view name, Findings& f) {
+  // Names the reader refuses on their own are reported as such.
+  if (!czarchive::IsSafeEntryName(name) || czarchive::IsReservedName(name)) return;
+  std::string earlier;
+  if (!names.Add(name, &earlier))
+    f.push_back({Severity::kError, "entry " + Quoted(name),
+                 "names the same file or folder as entry " + Quoted(earlier) +
+                     " when letter case is ignored, as Windows ignores it; the installer "
+                     "refuses the whole package"});
 }
 
 void CheckPackageEntryName(const PackageEntry& e, Findings& f) {
@@ -113,9 +118,13 @@ void CheckLayout(const PackageView& package, const SetupValues& setup, Findings&
   const auto& entries = package.entries;
   const int count = static_cast<int>(entries.size());
 
+  // Names Windows would take for one file or folder, as the installer's
+  // reader finds them, among the names it accepts at all.
+  czarchive::TEntryNameSet names;
   for (int i = 0; i < count; ++i) {
     const PackageEntry& e = entries[i];
     CheckPackageEntryName(e, f);
+    if (e.name_converts) CheckSameName(names, e.name, f);
     if (e.flags & 1)
       f.push_back({Severity::kError, "entry " + Quoted(e.name),
                    "is encrypted; the installer refuses the whole package"});
@@ -124,11 +133,6 @@ void CheckLayout(const PackageView& package, const SetupValues& setup, Findings&
                    "uses compression method " + std::to_string(e.method) +
                        "; the installer reads only stored (0) and deflated (8) entries and "
                        "refuses the whole package"});
-    int first = package.Locate(e.name);
-    if (first >= 0 && first < i)
-      f.push_back({Severity::kWarning, "entry " + Quoted(e.name),
-                   "appears again as entry " + std::to_string(i + 1) +
-                       " (letter case aside); the later copy replaces the earlier one"});
   }
 
   // The extraction run installs the first (count - 1 - items) entries and
@@ -179,6 +183,17 @@ void CheckLayout(const PackageView& package, const SetupValues& setup, Findings&
     return;
   const std::string& v = *setup.vendor;
   const std::string& t = *setup.type;
+  // The record the installer writes; a package that carries one (an
+  // installed character zipped as it is) is refused.
+  if (const std::optional<std::string> own = RecordBelowInstallFolder(setup)) {
+    const std::string key = czarchive::EntryKey(*own);
+    for (int i = 0; i < std::max(installed, 0); ++i)
+      if (czarchive::EntryKey(entries[i].name) == key)
+        f.push_back({Severity::kError, "entry " + Quoted(entries[i].name),
+                     "is where the installer writes the character's uninstall record (a package "
+                     "made by zipping an installed character carries it); the installer refuses "
+                     "the whole package"});
+  }
   std::string record = v + "/" + t + "/" + v + "-" + t + ".orv";
   int at = package.Locate(record);
   if (at < 0 || at >= installed)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "myutils/MyUtils.h"
+#include "myutils/uninstlayout.h"
 #include "tools/check.h"
 #include "tools/textcodec.h"
 
@@ -190,6 +191,25 @@ void CheckPreExtractList(const SetupValues& s, Findings& f) {
                  std::to_string(j) + " does; the later one replaces the earlier");
 }
 
+/// A layout value with its macros put in, ($INSTALLDIR) and ($ORVELADIR)
+/// standing for one install folder, kStandInInstallDir.
+constexpr std::string_view kStandInInstallDir = "C:\\OrvelaDesk";
+
+std::string Expanded(const std::string& value) {
+  std::string v = ProperMacros(value);
+  for (std::string_view m : kMacros)
+    if (size_t at = v.find(m); at != std::string::npos) v.replace(at, m.size(), kStandInInstallDir);
+  return v;
+}
+
+/// Where the installer would put the record and the uninstaller, checked as
+/// the installer checks them; kNone when a key is missing (reported apart).
+TUninstallLayoutProblem LayoutProblem(const SetupValues& s, std::string* record_relative) {
+  if (Empty(s.uninstall_info_dir) || Empty(s.uninstall_exe_dir)) return TUninstallLayoutProblem::kNone;
+  return CheckUninstallLayout(kStandInInstallDir, Expanded(*s.uninstall_info_dir) + "uinstall.ini",
+                              Expanded(*s.uninstall_exe_dir), record_relative);
+}
+
 void CheckCharacterKeys(const SetupValues& s, Findings& f) {
   for (auto [key, value] : {std::pair{"Vendor", &s.vendor}, std::pair{"Type", &s.type}})
     if (Empty(*value))
@@ -204,6 +224,28 @@ void CheckCharacterKeys(const SetupValues& s, Findings& f) {
               "(use 1)");
 
   const std::string exe_subject = "[options] UninstallExeDir";
+  const std::string info_subject = "[options] UninstallInfoDir";
+  // What the installer refuses before it writes anything.
+  switch (LayoutProblem(s, nullptr)) {
+    case TUninstallLayoutProblem::kNone:
+      break;
+    case TUninstallLayoutProblem::kRecordOutside:
+      Error(f, info_subject,
+            Show(*s.uninstall_info_dir) + " leads outside the install folder; the installer "
+            "refuses the package");
+      break;
+    case TUninstallLayoutProblem::kUninstallerOutside:
+      Error(f, exe_subject,
+            Show(*s.uninstall_exe_dir) + " leads outside the install folder; the installer "
+            "refuses the package");
+      break;
+    case TUninstallLayoutProblem::kRecordNotTwoBelow:
+      Error(f, info_subject,
+            Show(*s.uninstall_info_dir) + " does not put the record exactly two folders below "
+            "the uninstaller's folder (UninstallExeDir), where the uninstaller looks for it; "
+            "the installer refuses the package");
+      break;
+  }
   if (Empty(s.uninstall_exe_dir)) {
     Error(f, exe_subject,
           "is missing; the install stops with an error after the files were copied");
@@ -215,7 +257,6 @@ void CheckCharacterKeys(const SetupValues& s, Findings& f) {
             "characters exactly two folders below its own folder");
   }
 
-  const std::string info_subject = "[options] UninstallInfoDir";
   if (Empty(s.uninstall_info_dir)) {
     Error(f, info_subject,
           "is missing; the install stops with an error after the files were copied");
@@ -238,6 +279,14 @@ void CheckCharacterKeys(const SetupValues& s, Findings& f) {
 
 }  // namespace
 
+std::optional<std::string> RecordBelowInstallFolder(const SetupValues& setup) {
+  std::string relative;
+  if (Empty(setup.uninstall_info_dir) || Empty(setup.uninstall_exe_dir) ||
+      LayoutProblem(setup, &relative) != TUninstallLayoutProblem::kNone)
+    return std::nullopt;
+  return relative;
+}
+
 std::string BareName(std::string_view name) { return FileNameOf(ToBackslashes(name)); }
 
 bool SetupValues::IsPlugin() const {
@@ -249,6 +298,10 @@ bool SetupValues::IsPlugin() const {
 
 void CheckSetup(const SetupValues& s, Findings& f) {
   CheckEncoding(s.bytes, f);
+  if (s.has_installed_files)
+    Error(f, "[INSTALLEDFILE]",
+          "is the list of installed files, which the installer writes itself: remove it from "
+          "the setup file (the installer empties it before it installs)");
 
   if (s.install_mode) {
     std::string_view mode = Trim(*s.install_mode);

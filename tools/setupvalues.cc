@@ -80,6 +80,7 @@ SetupValues ParseSetupValues(std::string bytes) {
   v.uninstall_exe_dir = get("options", "UninstallExeDir");
   v.version = get("options", "Version");
   v.licence_text = get("LICENSEAGREE", "Text");
+  v.has_installed_files = ini.HasSection("INSTALLEDFILE");
 
   // As the installer reads the list: item0, item1, ... up to the first
   // missing or empty one.

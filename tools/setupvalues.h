@@ -26,6 +26,10 @@ struct SetupValues {
   // gap, or numbered with leading zeros), as written in the file.
   std::vector<std::string> unread_item_keys;
 
+  // The file holds an [INSTALLEDFILE] section: the list of installed files,
+  // which only the installer writes.
+  bool has_installed_files = false;
+
   /// InstallMode as the installer takes it: 0 (a character) unless the value
   /// starts with a nonzero number.
   bool IsPlugin() const;

@@ -108,7 +108,11 @@ std::optional<std::string> PosixRegistry::QueryValue(RegHandle key, std::string_
   for (size_t k = 0; k < text.size(); ++k)
     text[k] = static_cast<char16_t>(static_cast<unsigned char>(value->data[2 * k]) |
                                     static_cast<unsigned char>(value->data[2 * k + 1]) << 8);
-  return Utf16ToAnsiLenient(text);
+  // A text with no exact code-page-932 form is as good as missing, as in
+  // the Windows backend: a folder it names could not be reached by a
+  // code-page-932 name, and a '?' put in for a character would be a
+  // wildcard in a path.
+  return Utf16ToAnsi(text);
 }
 
 }  // namespace platform::posix

@@ -16,7 +16,8 @@ class PosixRegistryTest : public ::testing::Test {
                    "[Software\\\\Quentaro\\\\OrvelaDeskSuite] 1700000000\n"
                    "\"InstallPath\"=\"C:\\\\\\x8868\\\\Orvela\"\n"
                    "\"Count\"=dword:00000007\n"
-                   "\"Path\"=str(2):\"%WINDIR%\"\n");
+                   "\"Path\"=str(2):\"%WINDIR%\"\n"
+                   "\"Latin\"=\"C:\\\\R1\\\\Jos\\x00e9\\\\Host\\\\\"\n");
     scratch_.Write("prefix/system.reg",
                    "WINE REGISTRY Version 2\n"
                    "[Software\\\\Machine] 1700000000\n"
@@ -40,6 +41,9 @@ TEST_F(PosixRegistryTest, QueriesGiveWhatRegQueryValueExADelivers) {
   EXPECT_EQ(registry_.QueryValue(key.handle(), "Path", &type), std::string("%WINDIR%\0", 9));
   EXPECT_EQ(type, 2u);
   EXPECT_EQ(registry_.QueryValue(key.handle(), "Missing", &type), std::nullopt);
+  // é has no code in code page 932: the value is as good as missing, never
+  // "Jos?" (a wildcard in a path).
+  EXPECT_EQ(registry_.QueryValue(key.handle(), "Latin", &type), std::nullopt);
   const RegHandle handle = key.handle();
   key.Close();
   EXPECT_EQ(registry_.QueryValue(handle, "Count", &type), std::nullopt);  // closed

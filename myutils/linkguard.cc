@@ -1,0 +1,64 @@
+#include "myutils/linkguard.h"
+
+#include <vector>
+
+#include "myutils/MyUtils.h"
+#include "myutils/relpath.h"
+
+namespace {
+
+/// The path with "/" made "\" (at character starts) and without a trailing
+/// separator.
+std::string Normal(std::string_view path) {
+  std::string normal = ToBackslashes(path);
+  while (!normal.empty() && EndsWithSlash(normal, static_cast<int>(normal.size())))
+    normal.pop_back();
+  return normal;
+}
+
+bool IsLinkAt(const std::string& path) {
+  const std::optional<uint32_t> attributes = platform::Current().fs->Attributes(path);
+  return attributes && (*attributes & platform::kAttrReparsePoint) != 0;
+}
+
+}  // namespace
+
+TLinkGuard::TLinkGuard(std::string_view root) : root_(Normal(root)), root_key_(FoldCase(root_)) {}
+
+bool TLinkGuard::Below(std::string_view path) const {
+  const std::string key = FoldCase(Normal(path));
+  return key == root_key_ ||
+         (key.size() > root_key_.size() && key.compare(0, root_key_.size(), root_key_) == 0 &&
+          key[root_key_.size()] == '\\');
+}
+
+std::optional<std::string> TLinkGuard::FirstLink(std::string_view path) {
+  const std::string normal = Normal(path);
+  const std::string key = FoldCase(normal);
+  if (key == root_key_) return std::nullopt;
+  if (!Below(normal)) {
+    if (IsLinkAt(normal)) return normal;
+    return std::nullopt;
+  }
+  if (plain_.count(key)) return std::nullopt;
+  // The ends of the folders between the root and the path, found by the
+  // character walk (a trail byte 0x5C is no separator); FoldCase keeps every
+  // byte where it was, so they are the key's too.
+  std::vector<size_t> ends;
+  for (size_t i = root_.size() + 1; i < normal.size();) {
+    if (normal[i] == '\\') ends.push_back(i);
+    i += IsSjisLeadByte(static_cast<unsigned char>(normal[i])) ? 2 : 1;
+  }
+  ends.push_back(normal.size());
+  // Up from the path to the first folder known plain, then down again: the
+  // link nearest the root is the one named.
+  size_t first_unknown = ends.size() - 1;
+  while (first_unknown > 0 && !plain_.count(key.substr(0, ends[first_unknown - 1])))
+    --first_unknown;
+  for (size_t k = first_unknown; k < ends.size(); ++k) {
+    const std::string folder = normal.substr(0, ends[k]);
+    if (IsLinkAt(folder)) return folder;
+    plain_.insert(key.substr(0, ends[k]));
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,37 @@
+// Whether a folder below a root is reached from it without passing through a
+// symbolic link or junction: what a run that writes below a folder it was
+// given checks before it writes, so that nothing lands where a link planted
+// below that folder points. The root itself is the caller's choice (a user's
+// or the registry's) and is not examined.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+/// Each folder is asked of the system once: a folder found plain (or not
+/// there yet, which a run makes plain) is remembered under its FoldCase key,
+/// and a question about a folder whose parent is known stops there, so a
+/// question costs the same at any depth.
+class TLinkGuard {
+ public:
+  /// root: a full path; "\" or "/" separators, with or without a trailing
+  /// one.
+  explicit TLinkGuard(std::string_view root);
+
+  /// The first link (from the root down) among the folders below the root
+  /// down to `path`, `path` included; nullopt when there is none. `path` is
+  /// a full path at or below the root (a file or a folder; a trailing
+  /// separator is ignored). A path not below the root is judged by itself
+  /// alone.
+  std::optional<std::string> FirstLink(std::string_view path);
+
+  /// True when `path` lies at or below the root, letter case aside.
+  bool Below(std::string_view path) const;
+
+ private:
+  std::string root_;      // "\" separators, without a trailing one
+  std::string root_key_;  // FoldCase(root_)
+  std::unordered_set<std::string> plain_;  // FoldCase keys of folders found plain
+};
