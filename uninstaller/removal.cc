@@ -5,6 +5,7 @@
 #include "myutils/MyUtils.h"
 #include "myutils/commcnst.h"
 #include "uninstaller/containment.h"
+#include "uninstaller/settle.h"
 #include "uninstaller/texts.h"
 
 namespace uninstaller {
@@ -30,6 +31,7 @@ TRemovalResult RemoveCharacter(TUninstallerContext& context, TCharacterList& lis
     ShowError(app_name + "(" + vendor + "-" + type + ")" + texts::kCharacterRunning);
     return TRemovalResult::kRunning;
   }
+  if (!SettleKilledInstall(context.folder, record, vendor, type)) return TRemovalResult::kIncomplete;
 
   const std::string record_folder = FileDirNoSlash(record);
   const std::string data_folder = FileDirWithSlash(record) + "dat";

@@ -128,7 +128,7 @@ TEST_F(PosixFileSystemTest, ExclusiveOpenExcludesEveryOtherOpen) {
                           OpenMode::kReadWriteExclusive}) {
       Status status = Status::kOk;
       EXPECT_EQ(fs_.Open(path, mode, &status), nullptr);
-      EXPECT_EQ(status, Status::kAccessDenied);
+      EXPECT_EQ(status, Status::kInUse);
     }
   }
   EXPECT_EQ(scratch_.Read("locked"), "data");  // CreateAlways did not truncate it
