@@ -158,6 +158,17 @@ class KilledInstallTest : public ::testing::TestWithParam<const char*> {
     return false;
   }
 
+  /// How many set-aside copies the character's folders hold.
+  int CountCopies() const {
+    int n = 0;
+    std::error_code error;
+    for (int d = 0; d < kFolders; ++d)
+      for (const auto& entry : fs::directory_iterator(
+               scratch.Native("bin/AB/CD-01/d" + std::to_string(d)), error))
+        if (entry.path().filename().string().ends_with(czarchive::kSetAsideSuffix)) ++n;
+    return n;
+  }
+
   /// A file of version 1 is in place or set aside beside itself (under the
   /// run's token).
   bool Kept(const std::string& rel, const std::string& contents) const {
@@ -250,6 +261,42 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledInstallTest,
                            std::erase(name, '-');
                            return name;
                          });
+
+/// The recovery itself killed partway (some copies renamed back, others
+/// not): the run after it completes the undo, then installs.
+class KilledRecoveryTest : public KilledInstallTest {};
+
+TEST_F(KilledRecoveryTest, ARecoveryKilledPartwayIsCompletedByTheNextRun) {
+  bool killed = false;
+  for (int attempt = 0; attempt < 12 && !killed; ++attempt) {
+    Reset();
+    ASSERT_EQ(Run("v1.exe"), 0) << scratch.Read("stderr.txt");
+    const long slice = std::max(200L >> attempt, 5L);
+    // An update killed midway: half the folders' files set aside.
+    if (!KillAt(Start("v2.exe"), slice, [&] {
+          const std::string journal = Journal();
+          if (journal.find("\r\naside 0 \r\n") != std::string::npos) return Place::kPast;
+          return Count(journal, "\r\naside ") >= kFolders / 2 ? Place::kAt : Place::kBefore;
+        }))
+      continue;
+    const std::string journal = Journal();
+    const int copies = CountCopies();
+    ASSERT_GT(copies, 0);
+    // Its recovery killed with some copies back and some not.
+    killed = KillAt(Start("v2.exe"), slice, [&] {
+      const int left = CountCopies();
+      if (left == 0 || Journal() != journal) return Place::kPast;
+      return left < copies ? Place::kAt : Place::kBefore;
+    });
+  }
+  ASSERT_TRUE(killed) << "never stopped partway through a recovery";
+  ASSERT_EQ(Run("v2.exe"), 0) << scratch.Read("stderr.txt");
+  for (int d = 0; d < kFolders; ++d)
+    for (int f = 0; f < kPerFolder; ++f)
+      ASSERT_EQ(scratch.Read("bin/" + FileName(d, f)), Contents(2, d, f));
+  EXPECT_EQ(CountCopies(), 0);
+  EXPECT_EQ(Journal(), "");
+}
 
 }  // namespace
 }  // namespace installer::testing
