@@ -53,7 +53,12 @@ TUndoCounts TInstallJournal::RecoverEarlierRun() {
     return counts;
   }
   std::optional<std::string> text = journal_.ReadAll();
-  if (text && text->empty()) return counts;  // the common case: nothing was left
+  if (!text) {  // too large to be ours (the message is shown)
+    counts.stopped = true;
+    journal_.Close();
+    return counts;
+  }
+  if (text->empty()) return counts;  // the common case: nothing was left
   counts = RecoverJournal(journal_, JournalOwner(install_dir_, vendor_, type_), roots_,
                           KeepList(), TCopies::kRestore);
   if (counts.unfinished) counts.stopped = true;
