@@ -33,8 +33,10 @@ TInstallJournal::TInstallJournal(std::string_view install_dir, std::string_view 
   roots_.push_back(install_dir_);
   for (const std::string& root : roots)
     if (!root.empty() && roots_.size() < 10) roots_.push_back(EnsureTrailingChar(root, '\\'));
-  // Distinct from the copies of runs before it; a file a person named so by
-  // chance would still be told apart by the journal's folder lines.
+  for (const std::string& root : roots_) folded_roots_.push_back(FoldedFolder(root));
+  // The copies' mark: this run's own undo knows its copies by name, and a
+  // later recovery finds them by the token its journal names, so a file
+  // named like a copy by anyone else is never taken for one.
   platform::System& system = *platform::Current().system;
   token_ = IntToHexStr(system.TickCount(), 8);
 }
@@ -99,7 +101,7 @@ bool TInstallJournal::Note(std::string_view kind, std::string_view path) {
     // The root that holds the path, the install folder first.
     const std::string folded = FoldCase(EnsureTrailingChar(path, '\\'));
     size_t n = 0;
-    while (n < roots_.size() && !folded.starts_with(FoldedFolder(roots_[n]))) ++n;
+    while (n < roots_.size() && !folded.starts_with(folded_roots_[n])) ++n;
     if (n == roots_.size()) {
       // Above every root (a level made on the way to the install folder):
       // only this run's own undo takes it back.

@@ -101,6 +101,7 @@ class TInstallJournal : public TExtractWatcher {
   std::string install_dir_;  // with a trailing backslash; empty: disabled
   std::string vendor_, type_;
   std::vector<std::string> roots_;  // with trailing backslashes, the install folder first
+  std::vector<std::string> folded_roots_;  // the same, folded (FoldCase)
   std::string token_;
   THeldJournal journal_;
   bool started_ = false;       // this run's "run" and "root" lines are written
