@@ -36,7 +36,7 @@ TInstallJournal::TInstallJournal(std::string_view install_dir, std::string_view 
   for (const std::string& root : roots_) folded_roots_.push_back(FoldedFolder(root));
   // The copies' mark: this run's own undo knows its copies by name, and a
   // later recovery finds them by the token its journal names, so a file
-  // named like a copy by anyone else is never taken for one.
+  // named like a copy without this run's token is never taken for one.
   platform::System& system = *platform::Current().system;
   token_ = IntToHexStr(system.TickCount(), 8);
 }

@@ -113,7 +113,10 @@ std::string SetAsideName(std::string_view name, std::string_view token, int atte
   std::string copy(name);
   copy += '.';
   copy += token;
-  if (attempt > 0) copy += "-" + IntToDec(attempt);
+  if (attempt > 0) {
+    copy += '-';
+    copy += IntToDec(attempt);
+  }
   return copy + czarchive::kSetAsideSuffix;
 }
 
@@ -121,12 +124,13 @@ std::optional<std::string> SetAsideOriginal(std::string_view copy_name, std::str
   if (!EndsWith(copy_name, czarchive::kSetAsideSuffix)) return std::nullopt;
   std::string_view rest = copy_name.substr(0, copy_name.size() - (sizeof czarchive::kSetAsideSuffix - 1));
   // "<name>.<token>" or "<name>.<token>-<attempt>"
+  std::string tail = ".";
+  tail += token;
   const size_t dash = rest.rfind('-');
   if (dash != std::string_view::npos && dash + 1 < rest.size() &&
       std::all_of(rest.begin() + dash + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-      EndsWith(rest.substr(0, dash), "." + std::string(token)))
+      EndsWith(rest.substr(0, dash), tail))
     rest = rest.substr(0, dash);
-  const std::string tail = "." + std::string(token);
   if (!EndsWith(rest, tail) || rest.size() == tail.size()) return std::nullopt;
   return std::string(rest.substr(0, rest.size() - tail.size()));
 }
