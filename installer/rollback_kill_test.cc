@@ -69,6 +69,8 @@ class KilledInstallTest : public ::testing::TestWithParam<const char*> {
     const std::string program = scratch.Native("bin/install").string();
     const std::string archive = scratch.Native("dl/" + package).string();
     const std::string prefix = "WINEPREFIX=" + scratch.Native("prefix").string();
+    // A prefix without a drive C: keeps its journals in the home.
+    const std::string home = "HOME=" + scratch.Native("home").string();
     const std::string temp = "TMPDIR=" + scratch.Native("tmp").string();
     const std::string errors = scratch.Native("stderr.txt").string();
     const pid_t pid = fork();
@@ -76,6 +78,7 @@ class KilledInstallTest : public ::testing::TestWithParam<const char*> {
       const int out = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(out, 2);
       putenv(const_cast<char*>(prefix.c_str()));
+      putenv(const_cast<char*>(home.c_str()));
       putenv(const_cast<char*>(temp.c_str()));
       execl(program.c_str(), program.c_str(), "-s", archive.c_str(), nullptr);
       _exit(127);
@@ -127,8 +130,13 @@ class KilledInstallTest : public ::testing::TestWithParam<const char*> {
         if (entry.path().filename() != "install") fs::remove_all(entry.path());
   }
 
+  /// The character's journal: the one file in the journals' folder.
   std::string Journal() const {
-    return scratch.Read("bin/" + JournalFileName("AB", "CD-01"));
+    const fs::path folder = scratch.Native("home/.local/state/orvela/OrvelaDesk/Journals");
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+      return scratch.Read(fs::relative(entry.path(), scratch.Native()).string());
+    return "";
   }
 
   static int Count(const std::string& text, const std::string& what) {
@@ -137,10 +145,44 @@ class KilledInstallTest : public ::testing::TestWithParam<const char*> {
     return n;
   }
 
-  /// A file of version 1 is in place or set aside beside itself.
+  /// A copy of the file is set aside beside it.
+  bool HasCopy(const std::string& rel) const {
+    const fs::path path = scratch.Native("bin/" + rel);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(path.filename().string() + ".") &&
+          name.ends_with(czarchive::kSetAsideSuffix))
+        return true;
+    }
+    return false;
+  }
+
+  /// How many set-aside copies the character's folders hold.
+  int CountCopies() const {
+    int n = 0;
+    std::error_code error;
+    for (int d = 0; d < kFolders; ++d)
+      for (const auto& entry : fs::directory_iterator(
+               scratch.Native("bin/AB/CD-01/d" + std::to_string(d)), error))
+        if (entry.path().filename().string().ends_with(czarchive::kSetAsideSuffix)) ++n;
+    return n;
+  }
+
+  /// A file of version 1 is in place or set aside beside itself (under the
+  /// run's token).
   bool Kept(const std::string& rel, const std::string& contents) const {
-    return scratch.Read("bin/" + rel) == contents ||
-           scratch.Read("bin/" + rel + czarchive::kSetAsideSuffix) == contents;
+    if (scratch.Read("bin/" + rel) == contents) return true;
+    const fs::path path = scratch.Native("bin/" + rel);
+    const std::string prefix = path.filename().string() + ".";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(prefix) && name.ends_with(czarchive::kSetAsideSuffix) &&
+          scratch.Read(fs::relative(entry.path(), scratch.Native()).string()) == contents)
+        return true;
+    }
+    return false;
   }
 
   testing_support::ScratchDir scratch;
@@ -148,16 +190,14 @@ class KilledInstallTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(KilledInstallTest, TheNextInstallRestoresTheEarlierVersionThenInstallsTheNewOne) {
   const std::string point = GetParam();
-  const std::string root = scratch.Path("bin");
-  const std::string orv_copy = "bin/AB/CD-01/AB-CD-01.orv" + std::string(czarchive::kSetAsideSuffix);
   auto where = [&] {
     const std::string journal = Journal();
-    const bool done = journal.find("\r\ndone ") != std::string::npos;
-    const bool registering = journal.find("\r\naside " + root + "\r\n") != std::string::npos;
+    const bool done = journal.find("\r\ndone\r\n") != std::string::npos;
+    const bool registering = journal.find("\r\naside 0 \r\n") != std::string::npos;
     const int folders = Count(journal, "\r\naside ");
     if (point == "first-copy") {
       if (folders > 2) return Place::kPast;
-      return fs::exists(scratch.Native(orv_copy)) ? Place::kAt : Place::kBefore;
+      return HasCopy("AB/CD-01/AB-CD-01.orv") ? Place::kAt : Place::kBefore;
     }
     if (point == "midway") {
       if (registering) return Place::kPast;
@@ -221,6 +261,42 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledInstallTest,
                            std::erase(name, '-');
                            return name;
                          });
+
+/// The recovery itself killed partway (some copies renamed back, others
+/// not): the run after it completes the undo, then installs.
+class KilledRecoveryTest : public KilledInstallTest {};
+
+TEST_F(KilledRecoveryTest, ARecoveryKilledPartwayIsCompletedByTheNextRun) {
+  bool killed = false;
+  for (int attempt = 0; attempt < 12 && !killed; ++attempt) {
+    Reset();
+    ASSERT_EQ(Run("v1.exe"), 0) << scratch.Read("stderr.txt");
+    const long slice = std::max(200L >> attempt, 5L);
+    // An update killed midway: half the folders' files set aside.
+    if (!KillAt(Start("v2.exe"), slice, [&] {
+          const std::string journal = Journal();
+          if (journal.find("\r\naside 0 \r\n") != std::string::npos) return Place::kPast;
+          return Count(journal, "\r\naside ") >= kFolders / 2 ? Place::kAt : Place::kBefore;
+        }))
+      continue;
+    const std::string journal = Journal();
+    const int copies = CountCopies();
+    ASSERT_GT(copies, 0);
+    // Its recovery killed with some copies back and some not.
+    killed = KillAt(Start("v2.exe"), slice, [&] {
+      const int left = CountCopies();
+      if (left == 0 || Journal() != journal) return Place::kPast;
+      return left < copies ? Place::kAt : Place::kBefore;
+    });
+  }
+  ASSERT_TRUE(killed) << "never stopped partway through a recovery";
+  ASSERT_EQ(Run("v2.exe"), 0) << scratch.Read("stderr.txt");
+  for (int d = 0; d < kFolders; ++d)
+    for (int f = 0; f < kPerFolder; ++f)
+      ASSERT_EQ(scratch.Read("bin/" + FileName(d, f)), Contents(2, d, f));
+  EXPECT_EQ(CountCopies(), 0);
+  EXPECT_EQ(Journal(), "");
+}
 
 }  // namespace
 }  // namespace installer::testing

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -15,6 +17,9 @@
 #include "czarchive/texts.h"
 #include "installer/sequence.h"
 #include "installer/test_support.h"
+#include "myutils/journal.h"
+#include "myutils/texts.h"
+#include "uninstaller/settle.h"
 
 namespace installer::testing {
 namespace {
@@ -96,10 +101,10 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.label; }
 
-class RollbackTest : public InstallerTest,
-                     public ::testing::WithParamInterface<std::tuple<FaultCase, bool>> {
+/// A scratch world where versions 1 and 2 of the character are installed.
+class VersionsTest : public InstallerTest {
  protected:
-  RollbackTest() { shell.write_links = true; }
+  VersionsTest() { shell.write_links = true; }
 
   /// Installs version 1 as a person would, then makes b.txt read-only.
   void InstallVersion1() {
@@ -119,6 +124,9 @@ class RollbackTest : public InstallerTest,
     return world;
   }
 };
+
+class RollbackTest : public VersionsTest,
+                     public ::testing::WithParamInterface<std::tuple<FaultCase, bool>> {};
 
 /// The package bytes with the first data byte of `entry` made an invalid
 /// deflate block type: reading it fails.
@@ -201,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) ? "OverVersion1" : "IntoEmptyFolder");
     });
 
-class ReinstallTest : public RollbackTest {
+class ReinstallTest : public VersionsTest {
  protected:
   /// Version 2 with its first entry damaged: an install of it fails at once,
   /// so what is left afterwards is what the recovery before it made.
@@ -234,88 +242,367 @@ TEST_F(ReinstallTest, ASuccessfulReinstallLeavesNoCopyOrJournal) {
   EXPECT_FALSE(front.Called("Note"));
 }
 
-TEST_F(ReinstallTest, AJournalLeftByAKilledRunIsUndoneBeforeTheNextInstall) {
+/// A journal of the character AB-CD-01's installs into host\, as a run
+/// with the token "0badc0de" writes it, with the given lines after its roots
+/// (0: the host folder, 1: the character's folder).
+class JournalTest : public ReinstallTest {
+ protected:
+  static constexpr const char* kToken = "0badc0de";
+  std::string JournalPathOf(const std::string& vendor = "AB", const std::string& type = "CD-01") {
+    return JournalPath(scratch.Path("host"), vendor, type);
+  }
+  std::string Header(const std::string& vendor = "AB", const std::string& type = "CD-01") {
+    return std::string(kJournalHeader) + "owner " +
+           JournalOwner(scratch.Path("host"), vendor, type) + "\r\nrun " + kToken +
+           "\r\nroot 0 " + scratch.Path("host") + "\r\nroot 1 " + scratch.Path("host/AB/CD-01") +
+           "\r\n";
+  }
+  void PlantJournal(const std::string& text) {
+    const std::string path = JournalPathOf();
+    ASSERT_FALSE(path.empty());
+    MakeDirTree(FileDirNoSlash(path));
+    std::unique_ptr<platform::File> file =
+        platform::Current().fs->Open(path, platform::OpenMode::kCreateAlways);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->Write(text.data(), text.size()));
+  }
+  std::string ReadJournal() {
+    std::string text;
+    std::unique_ptr<platform::File> file =
+        platform::Current().fs->Open(JournalPathOf(), platform::OpenMode::kReadShared);
+    char buffer[4096];
+    for (int64_t got; file && (got = file->Read(buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<size_t>(got));
+    return text;
+  }
+  /// Sets a file of host\ aside as a killed run with kToken leaves it.
+  void SetAsideAsKilled(const std::string& rel) {
+    const std::string path = scratch.Path("host/" + rel);
+    ASSERT_EQ(platform::Current().fs->Rename(
+                  path, FileDirWithSlash(path) + SetAsideName(FileNameOf(path), kToken)),
+              platform::Status::kOk);
+  }
+  /// The state of a killed update: a.txt replaced (its old one set aside),
+  /// b.txt set aside and not yet written, a new folder with a file, a new
+  /// file in an old folder.
+  std::string PlantKilledUpdate() {
+    SetAsideAsKilled("AB/CD-01/a.txt");
+    SetAsideAsKilled("AB/CD-01/b.txt");
+    scratch.Write("host/AB/CD-01/a.txt", "a2-partial");
+    scratch.Write("host/AB/CD-01/extra/x.txt", "x2");
+    scratch.Write("host/AB/CD-01/new.txt", "new2");
+    return Header() + "aside 1 \r\nfolder 1 extra\r\nfile 0 AB/CD-01/new.txt\r\n";
+  }
+};
+
+TEST_F(JournalTest, AJournalLeftByAKilledRunIsUndoneBeforeTheNextInstall) {
   InstallVersion1();
   const std::map<std::string, std::string> before = World();
-  // What a run killed partway leaves: a.txt replaced (the old one set
-  // aside), b.txt set aside and not yet written, a new folder with a file,
-  // a new file in an old folder.
-  const std::string dir = scratch.Path("host/AB/CD-01");
-  platform::FileSystem& files = *platform::Current().fs;
-  for (const char* name : {"a.txt", "b.txt"})
-    ASSERT_EQ(files.Rename(dir + "\\" + name, dir + "\\" + name + czarchive::kSetAsideSuffix),
-              platform::Status::kOk);
-  scratch.Write("host/AB/CD-01/a.txt", "a2-partial");
-  scratch.Write("host/AB/CD-01/extra/x.txt", "x2");
-  scratch.Write("host/AB/CD-01/new.txt", "new2");
-  scratch.Write("host/" + JournalFileName("AB", "CD-01"),
-                "orvela install journal\r\naside " + dir + "\r\nfolder " + dir +
-                    "\\extra\r\nfile " + dir + "\\new.txt\r\n");
+  PlantJournal(PlantKilledUpdate());
   UseVersion2FailingAtOnce();
   EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(World(), before);
   EXPECT_TRUE(NotedRecovery(2, 2, 1));
+  // This run's own journal went with its undo.
+  EXPECT_FALSE(fs::exists(scratch.Native("appdata/OrvelaDesk/Journals")) &&
+               !fs::is_empty(scratch.Native("appdata/OrvelaDesk/Journals")));
 }
 
-TEST_F(ReinstallTest, AnotherCharactersKilledRunInTheSameFolderIsUndoneToo) {
+TEST_F(JournalTest, ARecoveryIsDoneAgainWholeWhenItWasCutShort) {
   InstallVersion1();
   const std::map<std::string, std::string> before = World();
-  // Character EF-GH, killed while installing into the same folder: it had
-  // set the shared uninstaller aside and written its own, and made its
-  // character folder.
-  const std::string host = scratch.Path("host");
-  ASSERT_EQ(platform::Current().fs->Rename(host + "\\dropfig.exe",
-                                           host + "\\dropfig.exe" + czarchive::kSetAsideSuffix),
+  const std::string journal = PlantKilledUpdate();
+  PlantJournal(journal);
+  // A recovery killed after its first restore: a.txt is back, the rest not.
+  ASSERT_TRUE(fs::remove(scratch.Native("host/AB/CD-01/a.txt")));
+  ASSERT_EQ(platform::Current().fs->Rename(
+                scratch.Path("host/AB/CD-01/") + SetAsideName("a.txt", kToken),
+                scratch.Path("host/AB/CD-01/a.txt")),
             platform::Status::kOk);
-  scratch.Write("host/dropfig.exe", "MZ-uninstaller-partial");
-  scratch.Write("host/EF/GH/dat/face.hp2", "face");
-  scratch.Write("host/" + JournalFileName("EF", "GH"),
-                "orvela install journal\r\nfolder " + host + "\\EF\r\nfolder " + host +
-                    "\\EF\\GH\r\nfolder " + host + "\\EF\\GH\\dat\r\naside " + host +
-                    "\r\n");
   UseVersion2FailingAtOnce();
   EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(World(), before);
-  EXPECT_TRUE(NotedRecovery(1, 1, 3));
+  EXPECT_TRUE(NotedRecovery(1, 2, 1));
 }
 
-TEST_F(ReinstallTest, AJournalNamesNothingOutsideTheInstallFolders) {
+/// Lines no journal of ours may hold, each planted after lines that would
+/// undo a killed update: none of it is acted on.
+struct BadLine {
+  const char* label;
+  std::string line;  // "$OUT" stands for the folder beside the host folder
+};
+
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.label; }
+
+class PlantedLineTest : public JournalTest, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(PlantedLineTest, StopsTheUndoAndTouchesNothing) {
   InstallVersion1();
-  scratch.Write("elsewhere/keep.txt", "mine");
-  scratch.Write("elsewhere/old.txt", "new");
-  scratch.Write("elsewhere/old.txt" + std::string(czarchive::kSetAsideSuffix), "old");
-  const std::string other = scratch.Path("elsewhere");
-  scratch.Write("host/" + JournalFileName("AB", "CD-01"),
-                "orvela install journal\r\naside " + other + "\r\nfolder " + other +
-                    "\r\nfile " + other + "\\keep.txt\r\nfolder " + scratch.Path("host") +
-                    "\\AB\\..\\..\\elsewhere\r\n");
-  const auto before = Snapshot(scratch.Native("elsewhere"));
+  scratch.Write("out/victim.txt", "mine");
+  scratch.Write("out/victim.txt." + std::string(kToken) + czarchive::kSetAsideSuffix, "old");
+  fs::create_directory_symlink(scratch.Native("out"), scratch.Native("host/linked"));
+  std::string line = GetParam().line;
+  if (size_t at = line.find("$OUT"); at != std::string::npos)
+    line.replace(at, 4, scratch.Path("out"));
+  const std::string text = PlantKilledUpdate() + line + "\r\n";
+  PlantJournal(text);
+  const std::map<std::string, std::string> before = World();
+  const auto outside = Snapshot(scratch.Native("out"));
   UsePackage(Version(2));
-  EXPECT_EQ(InstallerMain(context, front), 0);
-  EXPECT_EQ(Snapshot(scratch.Native("elsewhere")), before);
+  EXPECT_EQ(InstallerMain(context, front), 1);
+  EXPECT_EQ(World(), before);
+  EXPECT_EQ(Snapshot(scratch.Native("out")), outside);
+  EXPECT_EQ(ReadJournal(), text);  // left as it was, for the person to see
+  bool named = false;
+  for (const std::string& shown : Shown())
+    named = named || (shown.starts_with(myutils::texts::kJournalBadLine) &&
+                      shown.find(line) != std::string::npos);
+  EXPECT_TRUE(named) << ::testing::PrintToString(Shown());
 }
 
-TEST_F(ReinstallTest, AJournalOfASucceededRunOnlyLosesItsCopies) {
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PlantedLineTest,
+    ::testing::Values(BadLine{"ParentWithSlashes", "file 0 AB/../../out/victim.txt"},
+                      BadLine{"ParentWithBackslashes", "folder 0 AB\\..\\..\\out"},
+                      BadLine{"ParentLookAlike", "file 0 AB\\...\\x.txt"},
+                      BadLine{"Absolute", "file 0 $OUT\\victim.txt"},
+                      BadLine{"Rooted", "file 0 \\out\\victim.txt"},
+                      BadLine{"Drive", "file 0 C:victim.txt"},
+                      BadLine{"Device", "file 0 AB\\CD-01\\COM1.txt"},
+                      BadLine{"TrailingDot", "file 0 AB\\CD-01\\a.txt."},
+                      BadLine{"ThroughALink", "aside 0 linked"},
+                      BadLine{"ThroughALinkBelow", "file 0 linked\\victim.txt"},
+                      BadLine{"UnknownRoot", "root 2 $OUT"},
+                      BadLine{"RootNeverNamed", "file 5 victim.txt"},
+                      BadLine{"UnknownKind", "delete 0 AB\\CD-01\\a.txt"},
+                      BadLine{"BadToken", "run ../x"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(JournalTest, AnotherCharactersFilesAreNeverDeleted) {
+  // Character EF-GH is installed beside AB-CD-01; a killed run of AB-CD-01
+  // names its files as added.
+  PackageContents other = Version(1);
+  for (ZipEntry& e : other.files) {
+    std::string& name = e.name;
+    if (name.starts_with("AB/CD-01/")) name = "EF/GH/" + name.substr(9);
+    if (name == "AB/") name = "EF/";
+    if (name == "AB/CD-01/") name = "EF/GH/";
+    if (name == "EF/GH/AB-CD-01.orv") name = "EF/GH/EF-GH.orv";
+  }
+  SetKey(other.setup, "Vendor", "EF");
+  SetKey(other.setup, "Type", "GH");
+  SetKey(other.setup, "UninstallInfoDir", "($INSTALLDIR)\\EF\\GH\\");
+  UsePackage(other);
+  ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
+  NextRun();
+  const auto ef = Snapshot(scratch.Native("host/EF"));
+  ASSERT_TRUE(ef.count("GH/EF-GH.orv"));
+  PlantJournal(Header() +
+               "file 0 EF/GH/EF-GH.orv\r\nfile 0 EF/GH/uinstall.ini\r\nfile 0 dropfig.exe\r\n"
+               "file 0 EF/GH/a.txt\r\nfile 0 ef/gh/B.TXT\r\nfolder 0 EF/GH/sub\r\nfolder 0 EF\r\n");
+  UsePackage(Version(1));
+  ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
+  EXPECT_EQ(Snapshot(scratch.Native("host/EF")), ef);
+  EXPECT_EQ(scratch.Read("host/dropfig.exe"), "MZ-uninstaller-1");
+}
+
+/// What a journal's place may hold besides a journal: each is left as it
+/// is, with a message, and the install does not go on.
+enum class Odd { kPipe, kFolder, kLink, kOversized, kOtherOwner };
+
+std::string OddName(Odd odd) {
+  static const char* const kNames[] = {"Pipe", "Folder", "Link", "Oversized", "OtherOwner"};
+  return kNames[static_cast<int>(odd)];
+}
+
+class OddJournalTest : public JournalTest, public ::testing::WithParamInterface<Odd> {};
+
+TEST_P(OddJournalTest, IsLeftAloneWithAMessage) {
   InstallVersion1();
-  const std::string dir = scratch.Path("host/AB/CD-01");
-  // Killed while deleting its copies: the new files are all in place.
-  scratch.Write("host/AB/CD-01/a.txt" + std::string(czarchive::kSetAsideSuffix), "a0");
-  scratch.Write("host/" + JournalFileName("AB", "CD-01"),
-                "orvela install journal\r\naside " + dir + "\r\ndone " + scratch.Path("host") +
-                    "\r\n");
-  UseVersion2FailingAtOnce();
+  const std::map<std::string, std::string> before = World();
+  const std::string path = JournalPathOf();
+  MakeDirTree(FileDirNoSlash(path));
+  const std::string native = scratch.Native("appdata/OrvelaDesk/Journals").string() + "/" +
+                             std::string(FileNameOf(path));
+  const char* expected = myutils::texts::kJournalOdd;
+  switch (GetParam()) {
+    case Odd::kPipe:
+      ASSERT_EQ(mkfifo(native.c_str(), 0600), 0);
+      break;
+    case Odd::kFolder:
+      fs::create_directory(native);
+      break;
+    case Odd::kLink:
+      scratch.Write("elsewhere.txt", PlantKilledUpdate());
+      fs::create_symlink(scratch.Native("elsewhere.txt"), native);
+      break;
+    case Odd::kOversized:
+      PlantJournal(PlantKilledUpdate());
+      fs::resize_file(native, kMaxJournalBytes + 1);
+      break;
+    case Odd::kOtherOwner: {
+      // The journal of EF-GH's installs, in AB-CD-01's place.
+      std::string text = PlantKilledUpdate();
+      text.replace(0, Header().size(), Header("EF", "GH"));
+      PlantJournal(text);
+      expected = myutils::texts::kJournalNotOurs;
+      break;
+    }
+  }
+  const std::map<std::string, std::string> planted = World();
+  struct stat st_before {};
+  lstat(native.c_str(), &st_before);
+  UsePackage(Version(2));
+  EXPECT_EQ(InstallerMain(context, front), 1);
+  EXPECT_EQ(World(), planted);
+  struct stat st_after {};
+  lstat(native.c_str(), &st_after);
+  EXPECT_EQ(st_after.st_mode, st_before.st_mode);
+  EXPECT_EQ(st_after.st_size, st_before.st_size);
+  bool said = false;
+  for (const std::string& shown : Shown()) said = said || shown.starts_with(expected);
+  EXPECT_TRUE(said) << ::testing::PrintToString(Shown());
+  (void)before;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OddJournalTest,
+                         ::testing::Values(Odd::kPipe, Odd::kFolder, Odd::kLink, Odd::kOversized,
+                                           Odd::kOtherOwner),
+                         [](const auto& info) { return OddName(info.param); });
+
+TEST_F(JournalTest, ALiveRunsJournalIsLeftAlone) {
+  InstallVersion1();
+  const std::string text = PlantKilledUpdate();
+  PlantJournal(text);
+  const std::map<std::string, std::string> before = World();
+  // The run that writes it is still going: it holds its journal.
+  std::unique_ptr<platform::File> held =
+      platform::Current().fs->Open(JournalPathOf(), platform::OpenMode::kHoldExclusive);
+  ASSERT_TRUE(held);
+  UsePackage(Version(2));
+  EXPECT_EQ(InstallerMain(context, front), 1);
+  EXPECT_EQ(World(), before);
+  EXPECT_NE(std::find(Shown().begin(), Shown().end(), myutils::texts::kJournalInUse),
+            Shown().end());
+  held.reset();
+  EXPECT_EQ(ReadJournal(), text);
+  // Once that run has ended, the next install undoes it and goes on.
+  NextRun();
+  UsePackage(Version(2));
+  ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
+  EXPECT_EQ(scratch.Read("host/AB/CD-01/b.txt"), "b2");
+  EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/" + SetAsideName("b.txt", kToken))));
+  EXPECT_TRUE(front.Called(std::string("Note ") + texts::kRecovered));
+}
+
+TEST_F(JournalTest, AFileNamedLikeACopyIsNeverTakenForOne) {
+  InstallVersion1();
+  // A person's own files, named as copies are: the plain form, and the very
+  // name the next run would choose first.
+  const std::string token = IntToHexStr(*system.tick_count, 8);
+  scratch.Write("host/AB/CD-01/a.txt" + std::string(czarchive::kSetAsideSuffix), "mine");
+  scratch.Write("host/AB/CD-01/" + SetAsideName("a.txt", token), "mine too");
+  const auto mine = [&] {
+    return scratch.Read("host/AB/CD-01/a.txt" + std::string(czarchive::kSetAsideSuffix)) +
+           "|" + scratch.Read("host/AB/CD-01/" + SetAsideName("a.txt", token));
+  };
+  // A failing update puts a.txt back and leaves them...
+  PackageContents late = Version(2);
+  for (ZipEntry& e : late.files)
+    if (e.name == kLast) e.crc = 1;
+  UsePackage(late);
   EXPECT_EQ(InstallerMain(context, front), 1);
   EXPECT_EQ(scratch.Read("host/AB/CD-01/a.txt"), "a1");
-  EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/a.txt" +
-                                         std::string(czarchive::kSetAsideSuffix))));
-  EXPECT_FALSE(fs::exists(scratch.Native("host/" + JournalFileName("AB", "CD-01"))));
+  EXPECT_EQ(mine(), "mine|mine too");
+  // ...and so does one that succeeds.
+  NextRun();
+  UsePackage(Version(2));
+  ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
+  EXPECT_EQ(scratch.Read("host/AB/CD-01/a.txt"), "a2");
+  EXPECT_EQ(mine(), "mine|mine too");
 }
 
-TEST(JournalFileNameTest, IsThePlainCodesOrAFixedName) {
-  EXPECT_EQ(JournalFileName("AB", "CD-01"), std::string("AB-CD-01") + czarchive::kJournalSuffix);
-  for (auto [vendor, type] : {std::pair{"", "x"}, {"a\\b", "c"}, {"C:", "x"}, {"a/b", "c"}})
-    EXPECT_EQ(JournalFileName(vendor, type), std::string("install") + czarchive::kJournalSuffix)
-        << vendor << "|" << type;
+TEST_F(JournalTest, ACopyThatCannotBeDeletedIsDeletedByTheNextRun) {
+  InstallVersion1();
+  const std::string token = IntToHexStr(*system.tick_count, 8);
+  const std::string copy = scratch.Path("host/AB/CD-01/") + SetAsideName("a.txt", token);
+  FaultyFileSystem faulty(platform::Current().fs);
+  faulty.Fail(Op::kUnlink, copy, platform::Status::kInUse);
+  faulty.Fail(Op::kSetAttributes, copy, platform::Status::kInUse);
+  {
+    platform::ScopedServices faults({&faulty, nullptr, nullptr, nullptr, nullptr});
+    UsePackage(Version(2));
+    ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
+  }
+  EXPECT_EQ(scratch.Read("host/AB/CD-01/a.txt"), "a2");
+  ASSERT_TRUE(fs::exists(scratch.Native("host/AB/CD-01/" + SetAsideName("a.txt", token))));
+  // The next update is not blocked by it, and deletes it.
+  NextRun();
+  UsePackage(Version(2));
+  ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
+  EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/" + SetAsideName("a.txt", token))));
+  EXPECT_EQ(scratch.Read("host/AB/CD-01/a.txt"), "a2");
+  EXPECT_FALSE(fs::exists(scratch.Native("appdata/OrvelaDesk/Journals/" +
+                                         std::string(FileNameOf(JournalPathOf())))));
+}
+
+/// A file another program holds open, sharing reading and writing but not
+/// deletion: it cannot be renamed aside, so it is copied aside and written
+/// in place; a failure later still puts it back.
+class InUseTest : public JournalTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InUseTest, IsCopiedAsideAndOverwritten) {
+  const bool fails_later = GetParam();
+  InstallVersion1();
+  const std::map<std::string, std::string> before = World();
+  FaultyFileSystem faulty(platform::Current().fs);
+  const std::string held = scratch.Path("host/AB/CD-01/a.txt");
+  faulty.Fail(Op::kRename, held, platform::Status::kInUse);
+  faulty.Fail(Op::kUnlink, held, platform::Status::kInUse);
+  PackageContents v2 = Version(2);
+  if (fails_later)
+    for (ZipEntry& e : v2.files)
+      if (e.name == kLast) e.crc = 1;
+  UsePackage(v2);
+  platform::ScopedServices faults({&faulty, nullptr, nullptr, nullptr, nullptr});
+  if (fails_later) {
+    EXPECT_EQ(InstallerMain(context, front), 1);
+    EXPECT_EQ(scratch.Read("host/AB/CD-01/a.txt"), "a1");
+    EXPECT_EQ(World().size(), before.size());
+  } else {
+    ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
+    EXPECT_EQ(scratch.Read("host/AB/CD-01/a.txt"), "a2");
+  }
+  for (const auto& [path, what] : World()) {
+    EXPECT_FALSE(czarchive::IsReservedName(path)) << path;
+    (void)what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, InUseTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FailingLater" : "Succeeding"; });
+
+TEST_F(JournalTest, TheRemovalOfACharacterSettlesItsKilledUpdate) {
+  InstallVersion1();
+  PlantJournal(PlantKilledUpdate());
+  const std::string record = scratch.Path("host/AB/CD-01/uinstall.ini");
+  ASSERT_TRUE(uninstaller::SettleKilledInstall(scratch.Path("host/"), record, "AB", "CD-01"));
+  // The copies and what the killed run added are gone, and the journal.
+  for (const char* name : {"a.txt", "b.txt"})
+    EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/" + SetAsideName(name, kToken))));
+  EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/new.txt")));
+  EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/extra")));
+  EXPECT_TRUE(fs::exists(scratch.Native("host/AB/CD-01/uinstall.ini")));  // read next
+  EXPECT_EQ(ReadJournal(), "");
+  EXPECT_FALSE(fs::exists(scratch.Native("appdata/OrvelaDesk/Journals/" +
+                                         std::string(FileNameOf(JournalPathOf())))));
+  // A later install of the character brings nothing of the killed run back.
+  const auto after = World();
+  NextRun();
+  UseVersion2FailingAtOnce();
+  EXPECT_EQ(InstallerMain(context, front), 1);
+  EXPECT_EQ(World(), after);
+  EXPECT_FALSE(front.Called(std::string("Note ") + texts::kRecovered));
 }
 
 }  // namespace

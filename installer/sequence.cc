@@ -159,10 +159,11 @@ void RunInstall(TInstallerContext& context, TFrontEnd& front,
     // Nothing of an earlier install is lost before this one has succeeded:
     // what it replaces is set aside and comes back on any failure, and what
     // a killed earlier run into this folder left is undone first.
-    TInstallJournal journal(o.InstallDir, JournalFileName(o.Vendor, o.Type),
+    TInstallJournal journal(o.InstallDir, o.Vendor, o.Type,
                             character ? RegistrationFolders(o) : std::vector<std::string>{});
-    NoteUndo(front, o, texts::kRecovered, journal.RecoverEarlierRun());
-    bool ok = ExtractCharacter(context, front, &journal);
+    const TUndoCounts recovered = journal.RecoverEarlierRun();
+    NoteUndo(front, o, texts::kRecovered, recovered);
+    bool ok = !recovered.stopped && ExtractCharacter(context, front, &journal);
     if (ok && character)
       ok = RegisterUninstall(context, &journal) && CreateUninstallShortcut(context, &journal);
     if (ok)

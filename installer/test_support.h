@@ -116,6 +116,7 @@ class FakeShell : public platform::Shell {
   void Initialize() override {}
   void Uninitialize() override {}
   std::string ProgramsFolder() override { return programs; }
+  std::string LocalAppDataFolder() override { return local_app_data; }
   bool CreateShortcut(const platform::TShortcutSetting& setting) override {
     shortcuts.push_back(setting);
     if (!result) return false;
@@ -128,6 +129,8 @@ class FakeShell : public platform::Shell {
     return true;
   }
   std::string programs;
+  /// The user's private folder, where journals are kept.
+  std::string local_app_data;
   std::vector<platform::TShortcutSetting> shortcuts;
   /// Each shortcut is also written as a file holding its target.
   bool write_links = false;
@@ -205,6 +208,7 @@ struct PackageContents {
 ///   bin\       the installer's own folder (install.exe lives there)
 ///   host\      the host application's folder (the registry's InstallPath)
 ///   programs\  the Start-menu Programs folder
+///   appdata\   the user's local application-data folder
 class InstallerTest : public ::testing::Test {
  protected:
   InstallerTest()
@@ -214,6 +218,7 @@ class InstallerTest : public ::testing::Test {
     scratch.Write("bin/.keep", "");
     scratch.Write("host/.keep", "");
     scratch.Write("programs/.keep", "");
+    scratch.Write("appdata/.keep", "");
     system.temp_path = scratch.Path("temp/");
     system.program_path = scratch.Path("bin/install.exe");
     system.windows_directory = "C:\\windows";
@@ -221,6 +226,7 @@ class InstallerTest : public ::testing::Test {
     system.local_mutexes = true;
     registry.install_path = scratch.Path("host/");
     shell.programs = scratch.Path("programs");
+    shell.local_app_data = scratch.Path("appdata");
     Reset();
   }
   ~InstallerTest() override { Reset(); }

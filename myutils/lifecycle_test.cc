@@ -19,6 +19,7 @@ class RecordingShell : public platform::Shell {
     events.push_back("Uninitialize, profile k=" + ProfileReadStr("k", "none"));
   }
   std::string ProgramsFolder() override { return {}; }
+  std::string LocalAppDataFolder() override { return {}; }
   bool CreateShortcut(const TShortcutSetting&) override { return false; }
   std::vector<std::string> events;
 };

@@ -26,6 +26,7 @@ enum class Status {
   kAccessDenied,   // access denied: a read-only file or folder, a folder given to a file op
   kAlreadyExists,  // a file or folder of that name is already there
   kDiskFull,
+  kInUse,          // another program holds it open without sharing what this call needs
   kFailed,         // anything else: a folder not empty, a file in use, ...
 };
 
@@ -73,6 +74,11 @@ enum class OpenMode {
   kReadWriteAlways,
   /// GENERIC_READ | GENERIC_WRITE, no sharing, OPEN_EXISTING.
   kReadWriteExclusive,
+  /// Held for the owner's whole life: GENERIC_READ | GENERIC_WRITE, no
+  /// sharing, OPEN_ALWAYS (created empty when missing, never truncated).
+  /// While one handle holds a file so, every other open of it fails with
+  /// kInUse, in this process and in any other.
+  kHoldExclusive,
 };
 
 /// An open file. Closed by its destructor.
@@ -248,6 +254,10 @@ class Shell {
   /// The current user's Start-menu Programs folder, without a trailing
   /// backslash; empty on failure.
   virtual std::string ProgramsFolder() = 0;
+  /// The current user's local application-data folder, where only that
+  /// user can write, without a trailing backslash: the programs keep their
+  /// own state there. Empty when there is none.
+  virtual std::string LocalAppDataFolder() = 0;
   /// Writes a shell-link file; true when the shell-link object could be made.
   virtual bool CreateShortcut(const TShortcutSetting& setting) = 0;
 };

@@ -8,6 +8,7 @@
 #include "myutils/commcnst.h"
 #include "uninstaller/containment.h"
 #include "uninstaller/ownership.h"
+#include "uninstaller/settle.h"
 #include "uninstaller/texts.h"
 
 namespace uninstaller {
@@ -40,9 +41,9 @@ TRemovalResult RemoveCharacter(TUninstallerContext& context, TCharacterList& lis
     ShowError(character + texts::kCharacterRunning);
     return TRemovalResult::kRunning;
   }
-
-  // (A killed install of this character would be settled here, before
-  // anything of it is removed.)
+  // A killed install of this character is settled before anything of it
+  // is removed, so that no later install brings its files back.
+  if (!SettleKilledInstall(context.folder, record, vendor, type)) return TRemovalResult::kIncomplete;
 
   const std::string record_folder = FileDirNoSlash(record);
   const std::string data_folder = FileDirWithSlash(record) + "dat";

@@ -26,14 +26,20 @@ namespace uninstaller::testing {
 /// A Start menu whose Programs folder is a given folder.
 class FolderShell : public platform::Shell {
  public:
-  explicit FolderShell(std::string programs) : programs_(std::move(programs)) {}
+  explicit FolderShell(std::string programs, std::string local_app_data = "")
+      : programs_(std::move(programs)), local_app_data(std::move(local_app_data)) {}
   void Initialize() override {}
   void Uninitialize() override {}
   std::string ProgramsFolder() override { return programs_; }
+  std::string LocalAppDataFolder() override { return local_app_data; }
   bool CreateShortcut(const platform::TShortcutSetting&) override { return false; }
 
  private:
   std::string programs_;
+
+ public:
+  /// The user's private folder, where journals are kept.
+  std::string local_app_data;
 };
 
 /// The wrapped real file system, also recording which folders were listed.

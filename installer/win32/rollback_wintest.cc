@@ -63,6 +63,13 @@ void Walk(const std::wstring& folder, const std::wstring& rel,
 
 class RollbackInstallTest : public ::testing::Test {
  protected:
+  static std::string FileOf(const std::string& dir, int i) {
+    return dir + "f" + std::to_string(i) + ".dat";
+  }
+  static std::string Contents(const std::string& vendor, int version, int i) {
+    return vendor + std::string(100, 'x') + std::to_string(version) + "." + std::to_string(i);
+  }
+
   void SetUp() override {
     ASSERT_NE(GetFileAttributesW(InstallExe().c_str()), INVALID_FILE_ATTRIBUTES);
     CreateDirectoryW(dir_.WidePath(L"host").c_str(), nullptr);
@@ -77,30 +84,32 @@ class RollbackInstallTest : public ::testing::Test {
   /// Version 1 or 2 of a character (every file changes), laid out as orvpack
   /// lays it out, with `extra` more files; its middle entry damaged when
   /// asked.
-  std::wstring Package(int version, int extra, bool damaged) {
+  std::wstring Package(int version, int extra, bool damaged, const std::string& vendor = "AB",
+                       const std::string& type = "CD-01") {
     const std::string v = std::to_string(version);
     const orvpack::DosDateTime time = orvpack::ToDosDateTime(2000 + version, 1, 2, 3, 4, 6);
-    std::vector<ZipEntry> entries = {Entry("AB/", ""), Entry("AB/CD-01/", ""),
-                                     Entry("AB/CD-01/AB-CD-01.orv", "[character]\r\n" + v, time),
-                                     Entry("AB/CD-01/a.txt", "a" + v, time),
-                                     Entry("AB/CD-01/b.txt", "b" + v, time),
-                                     Entry("AB/CD-01/c.txt", "c" + v, time)};
+    const std::string dir = vendor + "/" + type + "/";
+    std::vector<ZipEntry> entries = {Entry(vendor + "/", ""), Entry(dir, ""),
+                                     Entry(dir + vendor + "-" + type + ".orv", "[character]\r\n" + v, time),
+                                     Entry(dir + "a.txt", "a" + v, time),
+                                     Entry(dir + "b.txt", "b" + v, time),
+                                     Entry(dir + "c.txt", "c" + v, time)};
     for (int i = 0; i < extra; ++i)
-      entries.push_back(Entry("AB/CD-01/f" + std::to_string(i) + ".dat", std::string(100, 'x') + v,
-                              time));
+      entries.push_back(Entry(FileOf(dir, i), Contents(vendor, version, i), time));
     if (damaged) entries[entries.size() / 2].crc = 0x12345678;
     std::string setup = "[options]\r\nDefaultInstallDir=" + ui::Utf8(dir_.WidePath(L"host\\")) +
                         "\r\nInstallMode=0\r\nAppName=" + kAppNameUtf8 +
-                        "\r\nVendor=AB\r\nType=CD-01\r\nDialogs=\r\n"
+                        "\r\nVendor=" + vendor + "\r\nType=" + type + "\r\nDialogs=\r\n"
                         "UninstallExeDir=($INSTALLDIR)\r\n"
-                        "UninstallInfoDir=($INSTALLDIR)\\AB\\CD-01\\\r\nVersion=" + v +
+                        "UninstallInfoDir=($INSTALLDIR)\\" + vendor + "\\" + type +
+                        "\\\r\nVersion=" + v +
                         "\r\n[preextractlist]\r\nitem0=$preextractdir$\\dropfig.ex_\r\n";
     entries.push_back(Entry("$preextractdir$/_$$$setting$$$_.ini",
                             ui::Sjis(setup)));
     entries.push_back(Entry("$preextractdir$/dropfig.ex_", "MZ-uninstaller-" + v));
     std::string bytes = wintest::ReadFileWide(InstallExe());
     orvpack::AppendZip(bytes, entries);
-    const std::wstring path = dir_.WidePath(L"v" + std::to_wstring(version) + L".exe");
+    const std::wstring path = dir_.WidePath(ui::Wide(vendor) + L"v" + std::to_wstring(version) + L".exe");
     EXPECT_TRUE(wintest::WriteFileWide(path, bytes));
     return path;
   }
@@ -180,6 +189,54 @@ TEST_F(RollbackInstallTest, ClosingTheMainWindowDuringTheExtractionLeavesItAsItW
   Answer(install, kErrorCaption, kFailed, IDOK);
   EXPECT_EQ(install.WaitForExit(), std::optional<DWORD>(1));
   EXPECT_EQ(World(), before);
+}
+
+TEST_F(RollbackInstallTest, TwoInstallersAtOnceIntoOneHostFolderEachLeaveTheirCharacterWhole) {
+  constexpr int kFiles = 1500;
+  // Another character installed there before, as a person would have it.
+  ui::Process first = Start(Package(1, 0, false, "GH", "IJ"), {L"-s"});
+  ASSERT_EQ(first.WaitForExit(), std::optional<DWORD>(0));
+  ui::Process ab = Start(Package(1, kFiles, false, "AB", "CD-01"), {L"-s"});
+  ui::Process ef = Start(Package(1, kFiles, false, "EF", "GH"), {L"-s"});
+  EXPECT_EQ(ab.WaitForExit(), std::optional<DWORD>(0));
+  EXPECT_EQ(ef.WaitForExit(), std::optional<DWORD>(0));
+  for (const char* code : {"AB", "EF"}) {
+    const std::string vendor = code;
+    const std::string dir = vendor == "AB" ? "AB\\CD-01\\" : "EF\\GH\\";
+    for (int i = 0; i < kFiles; ++i)
+      ASSERT_EQ(wintest::ReadFileWide(dir_.WidePath(L"host\\" + ui::Wide(dir) +
+                                                    ui::Wide("f" + std::to_string(i) + ".dat"))),
+                Contents(vendor, 1, i))
+          << vendor << " " << i;
+    EXPECT_NE(wintest::ReadFileWide(dir_.WidePath(L"host\\" + ui::Wide(dir) + L"uinstall.ini")),
+              "");
+  }
+  const auto world = World();
+  EXPECT_EQ(world.count(L"GH\\IJ\\uinstall.ini"), 1u);
+  EXPECT_EQ(world.count(L"dropfig.exe"), 1u);
+  for (const auto& [path, what] : world)
+    EXPECT_EQ(path.find(L"$orvela-"), std::wstring::npos) << ui::Utf8(path);
+}
+
+TEST_F(RollbackInstallTest, AFileHeldOpenWithoutDeleteSharingIsReplacedByAnUpdate) {
+  InstallVersion1(0);
+  ASSERT_TRUE(SetFileAttributesW(dir_.WidePath(L"host\\AB\\CD-01\\b.txt").c_str(),
+                                 FILE_ATTRIBUTE_NORMAL));
+  // Another program reads a.txt, sharing reading and writing but not
+  // deletion: the file cannot be renamed, only overwritten.
+  const std::wstring held = dir_.WidePath(L"host\\AB\\CD-01\\a.txt");
+  HANDLE handle = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  ASSERT_FALSE(MoveFileExW(held.c_str(), (held + L".moved").c_str(), 0));
+  ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  ui::Process install = Start(Package(2, 0, false), {L"-s"});
+  EXPECT_EQ(install.WaitForExit(), std::optional<DWORD>(0));
+  CloseHandle(handle);
+  EXPECT_EQ(wintest::ReadFileWide(held), "a2");
+  EXPECT_EQ(wintest::ReadFileWide(dir_.WidePath(L"host\\AB\\CD-01\\b.txt")), "b2");
+  for (const auto& [path, what] : World())
+    EXPECT_EQ(path.find(L"$orvela-"), std::wstring::npos) << ui::Utf8(path);
 }
 
 }  // namespace

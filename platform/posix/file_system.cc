@@ -183,17 +183,30 @@ std::unique_ptr<File> PosixFileSystem::Open(std::string_view path, OpenMode mode
     result = Status::kAccessDenied;
     return nullptr;
   }
-  int flags = O_CLOEXEC | (writes ? O_RDWR : O_RDONLY);
-  if (mode == OpenMode::kCreateAlways || mode == OpenMode::kReadWriteAlways) flags |= O_CREAT;
+  const bool exclusive =
+      mode == OpenMode::kReadWriteExclusive || mode == OpenMode::kHoldExclusive;
+  // Never blocking on a pipe or a device put in a file's place: whatever is
+  // no regular file is refused once it is open (an open of a regular file
+  // ignores O_NONBLOCK).
+  int flags = O_CLOEXEC | O_NONBLOCK | (writes ? O_RDWR : O_RDONLY);
+  if (mode == OpenMode::kCreateAlways || mode == OpenMode::kReadWriteAlways ||
+      mode == OpenMode::kHoldExclusive)
+    flags |= O_CREAT;
   ScopedFd fd(open(native->c_str(), flags, 0666));
   if (!fd.ok()) {
     result = StatusFromErrno(errno);
     return nullptr;
   }
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    result = Status::kAccessDenied;
+    return nullptr;
+  }
   // Lock before truncating: a file held exclusively elsewhere stays intact.
-  int lock = mode == OpenMode::kReadWriteExclusive ? LOCK_EX : LOCK_SH;
-  if (flock(fd.get(), lock | LOCK_NB) != 0 ||
-      (mode == OpenMode::kCreateAlways && !TruncateIfNotEmpty(fd.get()))) {
+  if (flock(fd.get(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    result = errno == EWOULDBLOCK ? Status::kInUse : StatusFromErrno(errno);
+    return nullptr;
+  }
+  if (mode == OpenMode::kCreateAlways && !TruncateIfNotEmpty(fd.get())) {
     result = StatusFromErrno(errno);
     return nullptr;
   }

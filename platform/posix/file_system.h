@@ -10,9 +10,12 @@
 // can), as Windows refuses them.
 //
 // Sharing: every open takes a flock lock, shared for the sharing modes and
-// exclusive for OpenMode::kReadWriteExclusive, so an exclusive open and any
-// other open of the same file (from this or another process of this backend)
-// exclude each other as CreateFileA's share modes do.
+// exclusive for OpenMode::kReadWriteExclusive and kHoldExclusive, so an
+// exclusive open and any other open of the same file (from this or another
+// process of this backend) exclude each other as CreateFileA's share modes
+// do; the open that meets the lock fails with kInUse. Only regular files
+// open: a pipe, a device or a socket at the path is refused (AccessDenied)
+// without being read or waited on.
 //
 // Letter case: a path that names nothing exactly is looked for again
 // without regard to ASCII letter case, component by component, as Wine

@@ -118,6 +118,38 @@ TEST_F(PosixFileSystemTest, OpenModesCreateTruncateAndKeep) {
   EXPECT_EQ(status, Status::kAccessDenied);  // a folder is no file
 }
 
+TEST_F(PosixFileSystemTest, AHeldFileShutsOutEveryOtherOpenUntilReleased) {
+  const std::string path = scratch_.Path("journal");
+  {
+    auto held = fs_.Open(path, OpenMode::kHoldExclusive);  // made when missing
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(held->Write("abc", 3));
+    for (OpenMode mode : {OpenMode::kReadShared, OpenMode::kCreateAlways,
+                          OpenMode::kReadWriteAlways, OpenMode::kReadWriteExclusive,
+                          OpenMode::kHoldExclusive}) {
+      Status status = Status::kOk;
+      EXPECT_EQ(fs_.Open(path, mode, &status), nullptr);
+      EXPECT_EQ(status, Status::kInUse);
+    }
+  }
+  auto again = fs_.Open(path, OpenMode::kHoldExclusive);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(ReadAll(*again), "abc");  // never truncated
+}
+
+TEST_F(PosixFileSystemTest, OnlyRegularFilesOpen) {
+  // A pipe would block a reader, a device would be read for ever.
+  ASSERT_EQ(mkfifo(scratch_.Native("pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", scratch_.Native("zero"));
+  for (const char* name : {"pipe", "zero"})
+    for (OpenMode mode : {OpenMode::kReadShared, OpenMode::kReadWriteAlways,
+                          OpenMode::kHoldExclusive}) {
+      Status status = Status::kOk;
+      EXPECT_EQ(fs_.Open(scratch_.Path(name), mode, &status), nullptr) << name;
+      EXPECT_EQ(status, Status::kAccessDenied) << name;
+    }
+}
+
 TEST_F(PosixFileSystemTest, ExclusiveOpenExcludesEveryOtherOpen) {
   scratch_.Write("locked", "data");
   const std::string path = scratch_.Path("locked");
@@ -128,7 +160,7 @@ TEST_F(PosixFileSystemTest, ExclusiveOpenExcludesEveryOtherOpen) {
                           OpenMode::kReadWriteExclusive}) {
       Status status = Status::kOk;
       EXPECT_EQ(fs_.Open(path, mode, &status), nullptr);
-      EXPECT_EQ(status, Status::kAccessDenied);
+      EXPECT_EQ(status, Status::kInUse);
     }
   }
   EXPECT_EQ(scratch_.Read("locked"), "data");  // CreateAlways did not truncate it

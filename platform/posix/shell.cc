@@ -27,11 +27,11 @@ bool IsFolder(const std::string& native) {
   return stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-/// Creates a native folder and the missing ones above it.
-bool MakeFolders(const std::string& native) {
+/// Creates a native folder and the missing ones above it, each with `mode`.
+bool MakeFolders(const std::string& native, mode_t mode = 0777) {
   for (size_t slash = native.find('/', 1);; slash = native.find('/', slash + 1)) {
     std::string part = native.substr(0, slash);
-    if (!IsFolder(part) && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (!IsFolder(part) && mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) return true;
   }
 }
@@ -47,6 +47,26 @@ std::string PosixShell::ProgramsFolder() {
   std::optional<std::string> native = NativePath(folder);
   if (!native || !MakeFolders(*native)) return "";
   return folder;
+}
+
+std::string PosixShell::LocalAppDataFolder() {
+  std::optional<std::string> drive = NativePath("C:\\");
+  std::optional<std::string> user = Utf8ToAnsi(WineUserName());
+  if (drive && IsFolder(*drive) && user && !user->empty()) {
+    const std::string folder = "C:\\users\\" + *user + "\\AppData\\Local";
+    std::optional<std::string> native = NativePath(folder);
+    if (native && MakeFolders(*native, 0700)) return folder;
+    return "";
+  }
+  // No prefix to follow: a folder of the home that only its owner opens.
+  const char* home = getenv("HOME");
+  if (!home || *home != '/') return "";
+  const std::string native = std::string(home) + "/.local/state/orvela";
+  struct stat st;
+  if (!MakeFolders(native, 0700) || lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != geteuid() || (st.st_mode & 0077) != 0)
+    return "";
+  return CorePath(native).value_or("");
 }
 
 bool PosixShell::CreateShortcut(const TShortcutSetting& setting) {

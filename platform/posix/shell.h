@@ -17,6 +17,12 @@ class PosixShell : public Shell {
   /// the account name when $USER is unset (Wine names root's folder "root").
   /// Made when missing. Empty when the prefix has no drive C:.
   std::string ProgramsFolder() override;
+  /// The user's local application-data folder in the Wine prefix,
+  /// "C:\users\<user>\AppData\Local" (made when missing, only for its
+  /// owner). Where the prefix has no drive C:, "<home>/.local/state/orvela",
+  /// made with mode 0700 and refused unless it is the user's own folder that
+  /// nobody else may open.
+  std::string LocalAppDataFolder() override;
   /// Writes the .lnk file (see SerializeShellLink). As with IShellLink, true
   /// says only that the link could be made; a failed save is not reported.
   bool CreateShortcut(const TShortcutSetting& setting) override;

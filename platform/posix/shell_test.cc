@@ -1,6 +1,7 @@
 #include "platform/posix/shell.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/posix/scoped_env.h"
 #include "platform/posix/shell_link.h"
@@ -47,6 +48,27 @@ TEST_F(PosixShellTest, ProgramsFolderFallsBackToTheAccountName) {
 TEST_F(PosixShellTest, ProgramsFolderIsEmptyWithoutAPrefix) {
   EXPECT_EQ(shell_.ProgramsFolder(), "");
   EXPECT_FALSE(fs::exists(scratch_.Native("prefix")));
+}
+
+TEST_F(PosixShellTest, LocalAppDataIsTheUsersOwnFolderInThePrefix) {
+  MakePrefix();
+  ScopedEnv user("USER", "someone");
+  EXPECT_EQ(shell_.LocalAppDataFolder(), "C:\\users\\someone\\AppData\\Local");
+  struct stat st;
+  ASSERT_EQ(stat(scratch_.Native("prefix/drive_c/users/someone/AppData/Local").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST_F(PosixShellTest, LocalAppDataWithoutAPrefixIsAPrivateFolderOfTheHome) {
+  ScopedEnv home("HOME", scratch_.Native("home").c_str());
+  const std::string folder = shell_.LocalAppDataFolder();
+  EXPECT_EQ(folder, scratch_.Path("home\\.local\\state\\orvela"));
+  struct stat st;
+  ASSERT_EQ(stat(scratch_.Native("home/.local/state/orvela").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // One that others may open is no private folder.
+  chmod(scratch_.Native("home/.local/state/orvela").c_str(), 0755);
+  EXPECT_EQ(shell_.LocalAppDataFolder(), "");
 }
 
 TEST_F(PosixShellTest, CreateShortcutWritesTheLinkFile) {

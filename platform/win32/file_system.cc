@@ -153,6 +153,10 @@ std::unique_ptr<File> Win32FileSystem::Open(std::string_view path, OpenMode mode
     case OpenMode::kReadWriteExclusive:
       share = 0;
       break;
+    case OpenMode::kHoldExclusive:
+      share = 0;
+      disposition = OPEN_ALWAYS;
+      break;
   }
   std::optional<std::wstring> wide = Wide(path);
   if (!wide) {

@@ -20,6 +20,17 @@ std::string Win32Shell::ProgramsFolder() {
   return ShiftJisFromWide(path).value_or("");
 }
 
+std::string Win32Shell::LocalAppDataFolder() {
+  // SHGetFolderPathW(CSIDL_LOCAL_APPDATA): the folder FOLDERID_LocalAppData
+  // names, reached the same way on every Windows the programs run on. Its
+  // access list lets only the user (and the system) write there.
+  wchar_t path[MAX_PATH + 1] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
+                              SHGFP_TYPE_CURRENT, path)))
+    return "";
+  return ShiftJisFromWide(path).value_or("");
+}
+
 bool Win32Shell::CreateShortcut(const TShortcutSetting& setting) {
   std::optional<std::wstring> link_path = WideFromShiftJis(setting.LinkPath),
                               target = WideFromShiftJis(setting.TargetPath),

@@ -15,6 +15,9 @@ class Win32Shell : public Shell {
   /// the item list is freed with the shell's task allocator. Empty when the
   /// path has no exact code-page-932 form.
   std::string ProgramsFolder() override;
+  /// SHGetFolderPathW(CSIDL_LOCAL_APPDATA, made when missing). Empty when
+  /// the path has no exact code-page-932 form.
+  std::string LocalAppDataFolder() override;
   /// An IShellLinkW object, filled in the order path, working folder,
   /// arguments, show command, description, and saved through IPersistFile
   /// under LinkPath, every text converted exactly from code page 932. Only

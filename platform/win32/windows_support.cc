@@ -24,6 +24,9 @@ Status StatusFromError(DWORD error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return Status::kDiskFull;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return Status::kInUse;
     default:
       return Status::kFailed;
   }

@@ -73,17 +73,17 @@ TEST_F(Win32FileSystemTest, ExclusiveOpenShutsOutEveryOtherOpen) {
   Status status = Status::kOk;
   EXPECT_EQ(fs_.Open(dir_.Path("locked"), OpenMode::kReadWriteExclusive, &status), nullptr);
   // A file in use is no refusal that clearing its attributes could lift.
-  EXPECT_EQ(status, Status::kFailed);
+  EXPECT_EQ(status, Status::kInUse);
   shared.reset();
 
   auto exclusive = fs_.Open(dir_.Path("locked"), OpenMode::kReadWriteExclusive);
   ASSERT_NE(exclusive, nullptr);
   EXPECT_EQ(fs_.Open(dir_.Path("locked"), OpenMode::kReadShared, &status), nullptr);
-  EXPECT_EQ(status, Status::kFailed);
+  EXPECT_EQ(status, Status::kInUse);
   // A locked file still has a stamp: asking for one needs no access.
   EXPECT_TRUE(fs_.Stamp(dir_.Path("locked")).has_value());
   // And it cannot be deleted while open.
-  EXPECT_EQ(fs_.Unlink(dir_.Path("locked")), Status::kFailed);
+  EXPECT_EQ(fs_.Unlink(dir_.Path("locked")), Status::kInUse);
 }
 
 TEST_F(Win32FileSystemTest, ReadWriteSeekAndTruncate) {
