@@ -114,7 +114,10 @@ is_elf() { [ "$(head -c 4 "$1" 2>/dev/null)" = $'\177ELF' ]; }
 # The script in the loader's place. `--version` and `--help` are answered by
 # the loader before it looks at WINELOADERNOEXEC; every other start skips the
 # loader's own re-execution through the 32-bit preloader, which the kernel
-# would refuse.
+# would refuse. Wine takes the loader it starts a program's children with
+# from the name it was started by: the emulator hands it this script's name
+# (qemu-i386 -0), so a 32-bit program starts its 32-bit children through this
+# script and its 64-bit ones through wine64 beside it.
 wrapper_text() {
   cat <<EOF
 #!/bin/sh
@@ -123,9 +126,9 @@ wrapper_text() {
 # scripts/setup.sh, which checks and rewrites it; the real loader is
 # $wine32_elf (dpkg-divert --list $wine32).
 case \${1-} in
-  --version|--help) exec $qemu $wine32_elf "\$@" ;;
+  --version|--help) exec $qemu -0 $wine32 $wine32_elf "\$@" ;;
 esac
-WINELOADERNOEXEC=1 exec $qemu $wine32_elf "\$@"
+WINELOADERNOEXEC=1 exec $qemu -0 $wine32 $wine32_elf "\$@"
 EOF
 }
 wrapper_marker="Written by the Orvela project's"
