@@ -47,8 +47,9 @@ export LC_ALL=${ORVELA_WINE_LOCALE:-ja_JP.UTF-8}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 
-# Second stage, inside the X session that xvfb-run opened. WINEARCH,
-# WINEPREFIX and ORVELA_WINE come from the first stage.
+# Second stage, inside the X session that xvfb-run opened. WINEARCH (and
+# WINELOADER), WINEPREFIX, ORVELA_WINE and ORVELA_ARCH (the programs' architecture)
+# come from the first stage.
 if [ "${ORVELA_WINE_STAGE:-}" = inside ]; then
   wine=$ORVELA_WINE
   if [ "$ORVELA_NEW_PREFIX" = 1 ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
