@@ -5,7 +5,7 @@
 # file of its own. Prints the wall times; exits 1 when the two files differ.
 #
 #   bench/ini-wine-bench.sh [N...]
-# Environment: PRESET (win32 where 32-bit Wine runs, else win64), BUILD_DIR
+# Environment: PRESET (win32 where plain 32-bit Wine runs, else win64), BUILD_DIR
 # (default build/<preset>).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -30,7 +30,7 @@
 # than 1.20x the bare extraction, the reinstall more than 1.30x the install,
 # or (with BASE_INSTALL) the install more than 1.03x the base's.
 #
-# Environment: PRESET (win32 where 32-bit Wine runs, else win64), RUNS,
+# Environment: PRESET (win32 where plain 32-bit Wine runs, else win64), RUNS,
 # BASE_INSTALL (none by default), TOOLS (a subset of the tools above, for
 # example "install base" to compare first installs only),
 # FILES (default 20000), WORK_DIR (default a fresh folder under /tmp,

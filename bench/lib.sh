@@ -83,16 +83,23 @@ table() {
   done
 }
 
-# Sets `preset`, `loader` and `arch` for a benchmark under Wine: $PRESET, or
-# win32 where 32-bit Wine runs, else win64.
+# Sets `preset`, `loader` and `arch` (and exports WINELOADER where it is
+# needed) for a benchmark under Wine: $PRESET, or win32 where plain 32-bit
+# Wine runs, else win64. Emulated 32-bit Wine (scripts/wine-arch.sh) would
+# time the emulator more than the program; it runs only when asked for.
 wine_bench_preset() {
+  . scripts/wine-arch.sh
+  local how
   preset=${PRESET:-}
   if [ -z "$preset" ]; then
-    if scripts/wine-run.sh --can-run win32 2>/dev/null; then preset=win32; else preset=win64; fi
+    if [ "$(wine_how win32 2>/dev/null)" = plain ]; then preset=win32; else preset=win64; fi
   fi
   case $preset in
-    win32) loader=/usr/lib/wine/wine arch=win32 ;;
-    win64) loader=/usr/lib/wine/wine64 arch=win64 ;;
+    win32|win64) ;;
     *) echo "PRESET must be win32 or win64" >&2; exit 2 ;;
   esac
+  how=$(wine_how "$preset") || exit 1
+  [ "$how" = emulated ] && echo "(timing $preset under $(wine_describe "$preset" "$how"))" >&2
+  wine_use "$preset" "$how"
+  loader=$wine_loader arch=$WINEARCH
 }

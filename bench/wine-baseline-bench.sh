@@ -16,7 +16,7 @@
 # this build to the other; the exit code is 1 when a ratio exceeds GOAL
 # (default 1.05).
 #
-# Environment: BASE (required), PRESET (win32 where 32-bit Wine runs, else
+# Environment: BASE (required), PRESET (win32 where plain 32-bit Wine runs, else
 # win64), RUNS (default 5), FILES (default 20000), GOAL, WORK_DIR (default a
 # fresh folder under /tmp, removed at the end with the worktree; a WORK_DIR
 # given keeps both, and the other build is reused by the next run).

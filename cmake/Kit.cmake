@@ -37,6 +37,6 @@ if(ORVELA_TESTS)
   add_test(NAME kit.sample
            COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/kit-test.sh
                    ${CMAKE_BINARY_DIR} ${kit_arch} ${CMAKE_BINARY_DIR}/kit-test)
-  set_tests_properties(kit.sample PROPERTIES TIMEOUT 600 LABELS wine
+  set_tests_properties(kit.sample PROPERTIES TIMEOUT 600 LABELS "wine;programs"
     RESOURCE_LOCK wine_prefix)
 endif()

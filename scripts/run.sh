@@ -21,20 +21,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+. scripts/wine-arch.sh
 jobs=$(nproc)
 out=build/sample
 rm -rf "$out" && mkdir -p "$out"
 
-# The programs people get are 32-bit (win32). Where this machine cannot run
-# 32-bit programs, the x86-64 build of the same sources runs under 64-bit Wine.
-if bash scripts/wine-run.sh --can-run win32 2>/dev/null; then
-  run_preset=win32
-  windows_presets=(win32)
-else
-  run_preset=win64
-  windows_presets=(win32 win64)
-  echo "(this machine runs no 32-bit programs: the sample is installed with the x86-64 build)"
+# The programs people get are 32-bit (win32), and they are the ones run
+# here: under plain 32-bit Wine, or where the kernel runs no 32-bit code under
+# 32-bit Wine emulated by qemu-i386 (scripts/setup.sh installs it).
+if ! wine_mode=$(wine_how win32 2>&1); then
+  echo "run.sh: this machine cannot run 32-bit Wine: $wine_mode" >&2
+  exit 1
 fi
+echo "(the sample is installed with the shipped 32-bit programs under $(wine_describe win32 "$wine_mode"))"
 
 # The Wine prefix is made while the programs build: a prefix in which
 # OrvelaDesk is "installed" (its folder exists and its registry value
@@ -45,7 +44,7 @@ register_host() {  # PREFIX-FOLDER
     >> "$1/user.reg"
 }
 prefix=$(pwd)/$out/wineprefix
-ORVELA_WINE_ARCH=$run_preset ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh --new-prefix \
+ORVELA_WINE_ARCH=win32 ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh --new-prefix \
   >"$out/wine-prefix.log" 2>&1 &
 prefix_maker=$!
 
@@ -59,30 +58,25 @@ build() {
   cmake --build --preset "$1" -j "$jobs" --target "${@:2}"
 }
 build native orvpack
-for preset in "${windows_presets[@]}"; do build "$preset" install_win32 dropfig; done
+build win32 install_win32 dropfig
 
 orvpack=build/native/tools/orvpack
 
-# pack PRESET STUB OUTPUT: the sample, behind STUB, with PRESET's dropfig.exe
+# pack STUB OUTPUT: the sample, behind STUB, with the shipped dropfig.exe
 # carried as dropfig.ex_.
 pack() {
-  local pre=$out/pre-$1
+  local pre=$out/pre
   mkdir -p "$pre"
-  cp "build/$1/uninstaller/win32/dropfig.exe" "$pre/dropfig.ex_"
+  cp build/win32/uninstaller/win32/dropfig.exe "$pre/dropfig.ex_"
   cp examples/sample/pre/* "$pre/"
-  "$orvpack" build --stub "$2" --files examples/sample/files \
+  "$orvpack" build --stub "$1" --files examples/sample/files \
     --setup examples/sample/setup.ini \
-    --pre "$pre/dropfig.ex_" --pre "$pre/license.txt" --pre "$pre/readme.txt" -o "$3"
+    --pre "$pre/dropfig.ex_" --pre "$pre/license.txt" --pre "$pre/readme.txt" -o "$2"
 }
 
 echo "=== orvpack build"
 package=$out/sample-install.exe
-pack win32 build/win32/installer/win32/install.exe "$package"
-run_package=$package
-if [ "$run_preset" = win64 ]; then
-  run_package=$out/sample-install-x64.exe
-  pack win64 build/win64/installer/win32/install.exe "$run_package"
-fi
+pack build/win32/installer/win32/install.exe "$package"
 echo "=== orvpack check"
 "$orvpack" check "$package"
 echo "=== orvpack list"
@@ -96,7 +90,7 @@ show() {
   iconv -f CP932 -t UTF-8 "$2" | tr -d '\r'
 }
 
-echo "=== Wine prefix ($run_preset)"
+echo "=== Wine prefix (32-bit programs)"
 wait "$prefix_maker" || { cat "$out/wine-prefix.log" >&2; exit 1; }
 register_host "$prefix"
 
@@ -115,11 +109,10 @@ show_install_log() {
 
 if [ -n "${DISPLAY:-}" ] && [ -t 0 ]; then
   echo "=== install.exe under Wine on $DISPLAY: click through the installer"
-  wine=wine
-  [ "$run_preset" = win64 ] && wine=/usr/lib/wine/wine64
+  wine_use win32 "$wine_mode"
   status=0
-  LC_ALL=ja_JP.UTF-8 WINEPREFIX=$prefix WINEARCH=$run_preset WINEDEBUG=-all \
-    WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" "$wine" "$run_package" \
+  LC_ALL=ja_JP.UTF-8 WINEPREFIX=$prefix WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" "$wine_loader" "$package" \
     >"$wine_log" 2>&1 || status=$?
   WINEPREFIX=$prefix wineserver --wait
   echo "install.exe ended with exit code $status"
@@ -130,7 +123,7 @@ fi
 
 echo "=== install.exe -s under Wine (no display: silent install)"
 status=0
-ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh "$run_package" -s >"$wine_log" 2>&1 || status=$?
+ORVELA_WINEPREFIX=$prefix bash scripts/wine-run.sh "$package" -s >"$wine_log" 2>&1 || status=$?
 show_install_log
 if [ $status -ne 0 ]; then
   echo "install.exe -s ended with exit code $status; Wine's output ($wine_log):"
@@ -142,7 +135,7 @@ show "$prefix/drive_c/OrvelaDesk" "$prefix/drive_c/OrvelaDesk/AB/CD-01/uinstall.
 # The same package behind the native installer, which installs it on Linux.
 build native install_native dropfig
 native_package=$out/sample-install-native
-pack win32 build/native/installer/install "$native_package"
+pack build/native/installer/install "$native_package"
 chmod +x "$native_package"
 
 # The native install maps Windows paths through a prefix of its own: drive C

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Takes the screenshot of dropfig.exe's list dialog shown in the README
 # (docs/dropfig-list.png): the Windows-side test DropfigTest.Screenshot, run
-# under Wine by the x86-64 build, has the dialog draw itself into a bitmap;
-# this script turns that into a PNG.
+# under Wine by the shipped 32-bit build, has the dialog draw itself into a
+# bitmap; this script turns that into a PNG.
 #
-#   scripts/screenshot-dropfig.sh [build folder, default build/win64]
+#   scripts/screenshot-dropfig.sh [build folder, default build/win32]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/win64}
+build=${1:-build/win32}
 cmake --build "$build" --target orvela_wintests -j 2 >/dev/null
 work=$(mktemp -d /tmp/dropfig-shot.XXXXXX)
 trap 'rm -rf "$work"' EXIT

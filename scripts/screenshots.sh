@@ -4,24 +4,29 @@
 # a Wine virtual desktop (which draws window frames and captions) inside a
 # virtual X screen, and written to docs/install-<name>.png.
 #
-#   bash scripts/screenshots.sh [win64|win32]
+#   bash scripts/screenshots.sh [win32|win64]
 #
 # The Windows test program drives the installer (InstallScreenshots in
 # installer/win32/screenshots_wintest.cc) and asks for each picture through
 # a request file; this script answers with ImageMagick's `import`. Default
-# preset: win32 where 32-bit Wine runs, else win64.
+# preset: win32, the shipped programs (under 32-bit Wine, plain or emulated
+# by qemu-i386 where the kernel runs no 32-bit code).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/wine-arch.sh"
 
-preset=${1:-}
-if [ -z "$preset" ]; then
-  if "$root/scripts/wine-run.sh" --can-run win32 2>/dev/null; then preset=win32; else preset=win64; fi
-fi
+preset=${1:-win32}
 case $preset in
-  win32) loader=/usr/lib/wine/wine arch=win32 ;;
-  win64) loader=/usr/lib/wine/wine64 arch=win64 ;;
-  *) echo "usage: $0 [win64|win32]" >&2; exit 2 ;;
+  win32|win64) ;;
+  *) echo "usage: $0 [win32|win64]" >&2; exit 2 ;;
 esac
+if ! how=$(wine_how "$preset" 2>&1); then
+  echo "screenshots.sh: this machine cannot run $preset programs: $how" >&2
+  exit 1
+fi
+echo "screenshots.sh: $preset under $(wine_describe "$preset" "$how")"
+wine_use "$preset" "$how"
+loader=$wine_loader
 command -v import >/dev/null || { echo "screenshots.sh: ImageMagick's import is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 
 cmake --preset "$preset" >/dev/null
@@ -32,7 +37,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/orvela-shots.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/requests" "$root/docs"
 
-export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEARCH=$arch
+export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 export WINEPREFIX=$work/prefix
 export ORVELA_ROOT=$root ORVELA_SHOTS_DIR=$work/requests ORVELA_DOCS=$root/docs ORVELA_LOADER=$loader

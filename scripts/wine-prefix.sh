@@ -5,8 +5,9 @@
 #   wine-prefix.sh LOADER
 #
 # Runs inside an X session (xvfb-run) with WINEPREFIX and WINEARCH set; LOADER
-# is the Wine that runs programs in it (`wine` for 32-bit, the wine64 loader
-# for 64-bit). Wine's own output while it makes the prefix goes to
+# is the Wine that runs programs in it (`wine` for plain 32-bit Wine, the
+# wine64 loader for 64-bit Wine and for 32-bit Wine emulated by qemu-i386,
+# with WINELOADER naming it; see wine-arch.sh). Wine's own output while it makes the prefix goes to
 # $WINEPREFIX/wineboot.log, not to the caller's.
 #
 # What the prefix gets besides Wine's defaults:
@@ -30,7 +31,8 @@ loader=${1:?usage: wine-prefix.sh LOADER}
 mkdir -p "$(dirname "$WINEPREFIX")"
 log=$(mktemp "${TMPDIR:-/tmp}/wineboot.XXXXXX")
 # A 64-bit prefix made without 32-bit Wine misses syswow64's programs;
-# wineboot says so once (into the log) and the prefix still works.
+# wineboot says so once (into the log) and the prefix still works for 64-bit
+# programs. With emulated 32-bit Wine, syswow64 fills.
 "$loader" wineboot --init >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; exit 1; }
 
 marlett=/usr/share/wine/fonts/marlett.ttf

@@ -5,26 +5,33 @@
 #
 #   wine-run.sh [--new-prefix] [program.exe [argument...]]
 #   wine-run.sh --can-run win32|win64
+#   wine-run.sh --how win32|win64
 #
 # Which Wine runs a program is read from the program itself, from the machine
-# field of its PE header: a 32-bit (i386) program runs under 32-bit Wine
-# (`wine`, WINEARCH=win32), an x86-64 one under 64-bit Wine
-# (/usr/lib/wine/wine64, WINEARCH=win64). Without a program (making a prefix
-# only) the architecture is $ORVELA_WINE_ARCH (win32 or win64), else the one
-# of the existing prefix, else win32 where the machine runs 32-bit programs
-# and win64 where it does not. Some machines cannot run 32-bit programs at all
-# ("Exec format error"); that is found out by starting 32-bit Wine, and a
-# 32-bit program there is refused with exit code 125.
+# field of its PE header: a 32-bit (i386) program runs under 32-bit Wine, an
+# x86-64 one under 64-bit Wine (/usr/lib/wine/wine64, WINEARCH=win64).
+# 32-bit Wine is plain (`wine`, WINEARCH=win32) where the kernel runs 32-bit
+# code, and emulated where it does not: its loader runs under qemu-i386
+# (scripts/setup.sh installs both) and every program starts through the
+# 64-bit loader in a 64-bit prefix (see scripts/wine-arch.sh). Which form
+# this machine has is found out by starting 32-bit Wine; where neither runs,
+# a 32-bit program is refused with exit code 125. Without a program (making
+# a prefix only) the architecture is $ORVELA_WINE_ARCH (win32 or win64), else
+# the one of the existing prefix, else win32 where the machine runs 32-bit
+# programs and win64 where it does not.
 #
 # --can-run ARCH exits 0 when this machine can run Wine of that architecture
-# and 1 (with the reason on standard error) when it cannot.
+# and 1 (with the reason on standard error) when it cannot. --how ARCH prints
+# how it runs it: "plain" or "emulated".
 #
-# The Wine prefix is $ORVELA_WINEPREFIX, else "wineprefix" (32-bit) or
-# "wineprefix64" (64-bit) beside the program, or in the current folder when no
-# program is given. A prefix belongs to one architecture (Wine records it in
-# system.reg): one made for the other is never used. --new-prefix deletes the
-# prefix and makes a fresh one first; a missing prefix is always made. Making
-# one takes some 10 to 15 seconds, a program start then about one.
+# The Wine prefix is $ORVELA_WINEPREFIX, else "wineprefix" (32-bit programs)
+# or "wineprefix64" (64-bit programs) beside the program, or in the current
+# folder when no program is given. A prefix belongs to the programs of one
+# architecture, and to one form of Wine: the prefix records the first in
+# orvela-arch, Wine records its own architecture in system.reg; a prefix made
+# otherwise is never used. --new-prefix deletes the prefix and makes a fresh
+# one first; a missing prefix is always made. Making one takes some 10 to 15
+# seconds (about 40 for emulated 32-bit Wine), a program start then about one.
 #
 # Wine runs with its output sent to files, which are copied to this script's
 # own output at the end: wineserver inherits every descriptor it finds, so a
@@ -32,8 +39,7 @@
 # is stopped at the end, so nothing of the run outlives it.
 set -u
 
-wine32_loader=/usr/lib/wine/wine
-wine64_loader=/usr/lib/wine/wine64
+. "$(dirname "$0")/wine-arch.sh"
 
 # The locale gives Wine its ANSI code page: 932 for ja_JP.UTF-8. A test may
 # ask for another in ORVELA_WINE_LOCALE (C.UTF-8 gives code page 1252).
@@ -41,13 +47,22 @@ export LC_ALL=${ORVELA_WINE_LOCALE:-ja_JP.UTF-8}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 
-# Second stage, inside the X session that xvfb-run opened. WINEARCH,
-# WINEPREFIX and ORVELA_WINE come from the first stage.
+# Second stage, inside the X session that xvfb-run opened. WINEARCH (and
+# WINELOADER), WINEPREFIX, ORVELA_WINE and ORVELA_ARCH (the programs' architecture)
+# come from the first stage.
 if [ "${ORVELA_WINE_STAGE:-}" = inside ]; then
   wine=$ORVELA_WINE
   if [ "$ORVELA_NEW_PREFIX" = 1 ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
     rm -rf "$WINEPREFIX"
     "$(dirname "$0")/wine-prefix.sh" "$wine" || exit 125
+    # A 64-bit prefix for 32-bit programs needs 32-bit Windows in syswow64,
+    # which only a running 32-bit Wine puts there.
+    if [ "$ORVELA_ARCH" = win32 ] && [ "$WINEARCH" = win64 ] &&
+       [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/rundll32.exe" ]; then
+      echo "wine-run.sh: emulated 32-bit Wine did not fill $WINEPREFIX's syswow64 (see its wineboot.log)" >&2
+      exit 125
+    fi
+    echo "$ORVELA_ARCH" >"$WINEPREFIX/orvela-arch"
   fi
   [ $# -eq 0 ] && exit 0
   "$wine" "$@" </dev/null
@@ -72,29 +87,29 @@ pe_arch() {
 
 # Succeeds when this machine runs Wine of the architecture; says why not.
 can_run() {
-  local loader=$wine32_loader out
-  [ "$1" = win64 ] && loader=$wine64_loader
-  if [ ! -x "$loader" ]; then
-    echo "$loader is not installed" >&2
-    return 1
-  fi
-  if ! out=$(LC_ALL=C; "$loader" --version 2>&1 </dev/null); then
-    echo "$loader does not run here: ${out##*: }" >&2
-    return 1
-  fi
+  wine_how "$1" >/dev/null
 }
 
-# The architecture a prefix was made for, from its registry.
-prefix_arch() {
+# Wine's own architecture of a prefix, from its registry.
+prefix_kind() {
   sed -n 's/^#arch=\(win32\|win64\)\r\?$/\1/p' "$1/system.reg" 2>/dev/null | head -n 1
 }
 
-if [ "${1:-}" = --can-run ]; then
-  case ${2:-} in
-    win32|win64) can_run "$2"; exit ;;
-    *) echo "usage: $0 --can-run win32|win64" >&2; exit 2 ;;
-  esac
-fi
+# The architecture of the programs a prefix was made for: as it recorded,
+# else (a prefix made by Wine alone) Wine's own.
+prefix_arch() {
+  if [ -f "$1/orvela-arch" ]; then head -n 1 "$1/orvela-arch"; else prefix_kind "$1"; fi
+}
+
+case ${1:-} in
+  --can-run|--how)
+    case ${2:-} in
+      win32|win64)
+        if [ "$1" = --how ]; then wine_how "$2"; else can_run "$2"; fi
+        exit ;;
+      *) echo "usage: $0 $1 win32|win64" >&2; exit 2 ;;
+    esac ;;
+esac
 
 new_prefix=0
 if [ "${1:-}" = --new-prefix ]; then
@@ -133,36 +148,35 @@ case $arch in
 esac
 export WINEPREFIX=${ORVELA_WINEPREFIX:-$default_prefix}
 
-if ! reason=$(can_run "$arch" 2>&1); then
-  echo "wine-run.sh: this machine cannot run $arch programs: $reason" >&2
+# (wine_how writes to standard error only when it fails)
+if ! how=$(wine_how "$arch" 2>&1); then
+  echo "wine-run.sh: this machine cannot run $arch programs: $how" >&2
   exit 125
 fi
 
-# A prefix serves one architecture only.
+# A prefix serves the programs of one architecture under one form of Wine.
 if [ $new_prefix = 0 ] && [ -f "$WINEPREFIX/system.reg" ]; then
   made_for=$(prefix_arch "$WINEPREFIX")
+  kind=$(prefix_kind "$WINEPREFIX")
   if [ "$made_for" != "$arch" ]; then
-    echo "wine-run.sh: $WINEPREFIX is a ${made_for:-unknown} prefix, not $arch;" \
+    echo "wine-run.sh: $WINEPREFIX is a prefix for ${made_for:-unknown} programs, not $arch;" \
          "give another ORVELA_WINEPREFIX or --new-prefix" >&2
+    exit 125
+  fi
+  if [ "$kind" != "$(wine_prefix_kind "$arch" "$how")" ]; then
+    echo "wine-run.sh: $WINEPREFIX is a $kind prefix, made for another form of 32-bit Wine" \
+         "than this machine's ($how); give --new-prefix" >&2
     exit 125
   fi
 fi
 
-export WINEARCH=$arch
-if [ "$arch" = win64 ]; then
-  # The `wine` wrapper would pick 32-bit Wine whenever it is installed, even
-  # where it cannot run; 64-bit Wine is started directly, and starts itself
-  # for any program the program starts.
-  wine=$wine64_loader
-  export WINELOADER=$wine64_loader
-else
-  wine=wine
-fi
+wine_use "$arch" "$how"
+wine=$wine_loader
 
 output=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX") || exit 125
 trap 'rm -rf "$output"' EXIT
 
-ORVELA_WINE_STAGE=inside ORVELA_NEW_PREFIX=$new_prefix ORVELA_WINE=$wine \
+ORVELA_WINE_STAGE=inside ORVELA_NEW_PREFIX=$new_prefix ORVELA_WINE=$wine ORVELA_ARCH=$arch \
   xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@" \
   >"$output/stdout" 2>"$output/stderr" &
 runner=$!
@@ -176,6 +190,17 @@ while [ $status -gt 128 ] && kill -0 "$runner" 2>/dev/null; do
   wait "$runner"
   status=$?
 done
+# Under emulation a 32-bit program that hung can outlive its server: its
+# emulator process, found by the emulator's name and this run's prefix in
+# its environment, is ended by its id.
+if [ "$how" = emulated ]; then
+  for proc in /proc/[0-9]*; do
+    [ "$(basename "$(readlink "$proc/exe" 2>/dev/null)")" = qemu-i386 ] || continue
+    tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    echo "wine-run.sh: ending a 32-bit Wine process left behind (${proc#/proc/})" >&2
+    kill -KILL "${proc#/proc/}" 2>/dev/null
+  done
+fi
 cat "$output/stdout"
 cat "$output/stderr" >&2
 exit $status

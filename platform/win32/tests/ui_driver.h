@@ -22,8 +22,11 @@ namespace wintest::ui {
 
 using std::chrono::milliseconds;
 
-/// The default bound of every wait: long enough for a slow Wine start.
-inline constexpr milliseconds kWait{20000};
+/// The default bound of every wait: long enough for a slow Wine start, and
+/// for 32-bit Wine emulated by qemu-i386 on a busy machine, where an install
+/// of some thousand files takes longer than 20 seconds. Only a failing wait
+/// lasts that long.
+inline constexpr milliseconds kWait{60000};
 
 /// A UTF-8 text (a u8"" literal or a std::string of UTF-8) as UTF-16.
 std::wstring Wide(std::string_view utf8);
