@@ -71,7 +71,7 @@ export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEARCH=$arch
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 export WINEPREFIX=$work/prefix
 export BENCH_ROOT=$root BENCH_LOADER=$loader BENCH_WORK=$work BENCH_RUNS=${RUNS:-5} BENCH_GOAL=$goal
-export BENCH_REMOVE=$root/build/$preset/platform/win32/tests/remove_bench.exe
+export BENCH_REMOVE=$root/build/$preset/wintests/remove_bench.exe
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail

@@ -56,7 +56,7 @@ wine_how() {
 wine_describe() {
   case $1/$2 in
     win32/plain) echo "32-bit Wine" ;;
-    win32/emulated) echo "32-bit Wine under qemu-i386 (this kernel runs no 32-bit code)" ;;
+    win32/emulated) echo "32-bit Wine emulated by qemu-i386 (this kernel runs no 32-bit code)" ;;
     *) echo "64-bit Wine" ;;
   esac
 }

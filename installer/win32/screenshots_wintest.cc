@@ -8,6 +8,7 @@
 // the test list of the Wine suites (which collects TEST lines) leaves it out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/win32/tests/packages.h"
@@ -103,7 +104,8 @@ GTEST_TEST(InstallScreenshots, Walkthrough) {
     EXPECT_TRUE(shots.Take(L"progress"));
   }
 
-  HWND final_box = ui::WaitForWindow(ui::MessageBoxOf(install.Id()));
+  // After the extraction of 3,000 files: minutes under emulated 32-bit Wine.
+  HWND final_box = ui::WaitForWindow(ui::MessageBoxOf(install.Id()), std::chrono::minutes(4));
   ASSERT_NE(final_box, nullptr);
   EXPECT_TRUE(shots.Take(L"final"));
   ASSERT_TRUE(ui::Press(final_box, IDOK));

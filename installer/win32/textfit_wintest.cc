@@ -4,6 +4,7 @@
 // and push button is measured against its control (see text_fit.h).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/win32/tests/host_standin.h"
@@ -117,7 +118,10 @@ TEST_F(InstallTextFit, EveryWindowOfAnInstallShowsItsWholeTexts) {
   ASSERT_NE(progress_window, nullptr);
   CheckDialog(progress_window, kProgressTemplate);
 
-  HWND final_box = ui::WaitForWindow(ui::MessageBoxOf(install_.Id()));
+  // The final message comes after the extraction of all 1,500 files, which
+  // under 32-bit Wine emulated by qemu-i386 on a busy machine takes more
+  // than the default minute.
+  HWND final_box = ui::WaitForWindow(ui::MessageBoxOf(install_.Id()), std::chrono::minutes(4));
   ASSERT_NE(final_box, nullptr);
   CheckMessageBox(final_box);
   ASSERT_TRUE(ui::Press(final_box, IDOK));

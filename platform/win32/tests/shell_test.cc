@@ -30,6 +30,19 @@ TEST(Win32ShellTest, ProgramsFolderIsAnExistingFolderWithoutTrailingBackslash) {
   EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+TEST(Win32ShellTest, LocalAppDataIsTheUsersOwnExistingFolder) {
+  Win32Shell shell;
+  const std::string folder = shell.LocalAppDataFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_NE(folder.back(), '\\');
+  EXPECT_EQ(folder.substr(1, 2), ":\\") << folder;
+  EXPECT_NE(folder.find("\\AppData\\Local"), std::string::npos) << folder;
+  DWORD attributes = GetFileAttributesA(folder.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << folder;
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_NE(folder, GetProgramsFolder());
+}
+
 TEST(Win32ShellTest, ShortcutFieldsSurviveARoundTripThroughTheShell) {
   ScopedCoInitialize com;
   ScratchDir dir;
