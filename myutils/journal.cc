@@ -4,6 +4,7 @@
 
 #include "czarchive/entrycheck.h"  // the copies' and journals' suffixes (constants only)
 #include "myutils/MyUtils.h"
+#include "myutils/linkguard.h"
 #include "myutils/relpath.h"
 #include "myutils/texts.h"
 
@@ -62,19 +63,6 @@ uint64_t Fnv1a64(std::string_view text) {
     hash *= 0x100000001b3ull;
   }
   return hash;
-}
-
-/// True when a path below `root` (with a trailing backslash) passes a link:
-/// `path` itself or any folder between the root and it.
-bool PassesLink(const std::string& root, std::string path) {
-  while (path.size() + 1 > root.size() && path + "\\" != root) {
-    std::optional<uint32_t> attributes = Fs().Attributes(path);
-    if (attributes && (*attributes & platform::kAttrReparsePoint) != 0) return true;
-    const std::string parent = FileDirNoSlash(path);
-    if (parent.size() >= path.size()) break;
-    path = parent;
-  }
-  return false;
 }
 
 /// Calls visit with each line of `text` that ends in CR LF.
@@ -151,6 +139,9 @@ TJournalProblem ParseJournal(std::string_view text, std::string_view owner,
 
   std::vector<TJournalRun> read;
   std::string roots[10];  // of the current run, with a trailing backslash
+  // One guard for each root: each folder below it is asked once whether it
+  // is a link, however many lines lie in it.
+  std::optional<TLinkGuard> guards[10];
   TJournalProblem problem = TJournalProblem::kNone;
   auto fail = [&](std::string_view line, TJournalProblem why) {
     *bad_line = std::string(line);
@@ -171,6 +162,7 @@ TJournalProblem ParseJournal(std::string_view text, std::string_view owner,
       read.emplace_back();
       read.back().token = std::string(rest);
       for (std::string& root : roots) root.clear();
+      for (std::optional<TLinkGuard>& guard : guards) guard.reset();
       return true;
     }
     if (read.empty()) return fail(line, TJournalProblem::kBadLine);
@@ -189,12 +181,13 @@ TJournalProblem ParseJournal(std::string_view text, std::string_view owner,
       if (path.empty() || std::find(known.begin(), known.end(), folded) == known.end())
         return fail(line, TJournalProblem::kBadLine);
       roots[n] = WithBackslash(path);
+      guards[n].emplace(roots[n]);
       return true;
     }
     if (roots[n].empty() || CheckRelativePath(path) != TRelPathProblem::kNone)
       return fail(line, TJournalProblem::kBadLine);
     const std::string full = StripTrailingSlash(roots[n] + path);
-    if (PassesLink(roots[n], full)) return fail(line, TJournalProblem::kLink);
+    if (guards[n]->FirstLink(full)) return fail(line, TJournalProblem::kLink);
     if (kind == "folder") {
       // A folder is made below a root, or is a root itself.
       if (std::find(run.made_folders.begin(), run.made_folders.end(), full) ==

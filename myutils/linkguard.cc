@@ -16,12 +16,12 @@ std::string Normal(std::string_view path) {
   return normal;
 }
 
-bool IsLinkAt(const std::string& path) {
+}  // namespace
+
+bool IsLink(std::string_view path) {
   const std::optional<uint32_t> attributes = platform::Current().fs->Attributes(path);
   return attributes && (*attributes & platform::kAttrReparsePoint) != 0;
 }
-
-}  // namespace
 
 TLinkGuard::TLinkGuard(std::string_view root) : root_(Normal(root)), root_key_(FoldCase(root_)) {}
 
@@ -37,7 +37,7 @@ std::optional<std::string> TLinkGuard::FirstLink(std::string_view path) {
   const std::string key = FoldCase(normal);
   if (key == root_key_) return std::nullopt;
   if (!Below(normal)) {
-    if (IsLinkAt(normal)) return normal;
+    if (IsLink(normal)) return normal;
     return std::nullopt;
   }
   if (plain_.count(key)) return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<std::string> TLinkGuard::FirstLink(std::string_view path) {
     --first_unknown;
   for (size_t k = first_unknown; k < ends.size(); ++k) {
     const std::string folder = normal.substr(0, ends[k]);
-    if (IsLinkAt(folder)) return folder;
+    if (IsLink(folder)) return folder;
     plain_.insert(key.substr(0, ends[k]));
   }
   return std::nullopt;

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <unordered_set>
 
+/// True when the entry at path is a symbolic link or junction itself.
+bool IsLink(std::string_view path);
+
 /// Each folder is asked of the system once: a folder found plain (or not
 /// there yet, which a run makes plain) is remembered under its FoldCase key,
 /// and a question about a folder whose parent is known stops there, so a
@@ -26,6 +29,8 @@ class TLinkGuard {
   /// separator is ignored). A path not below the root is judged by itself
   /// alone.
   std::optional<std::string> FirstLink(std::string_view path);
+  /// True when there is no link on the way to `path` (FirstLink finds none).
+  bool Plain(std::string_view path) { return !FirstLink(path); }
 
   /// True when `path` lies at or below the root, letter case aside.
   bool Below(std::string_view path) const;

@@ -23,29 +23,4 @@ std::string PathKey(std::string_view path) {
   return key;
 }
 
-bool IsLink(std::string_view path) {
-  std::optional<uint32_t> attributes = platform::Current().fs->Attributes(path);
-  return attributes && (*attributes & platform::kAttrReparsePoint) != 0;
-}
-
-bool TLinkGuard::Plain(std::string_view folder) {
-  std::string path(folder);
-  if (path + "\\" == root_) return true;
-  if (path.size() <= root_.size() || path.compare(0, root_.size(), root_) != 0)
-    return !IsLink(path);
-  // From `folder` upwards to the first folder known plain (or the root):
-  // those are the folders never asked about yet.
-  std::vector<std::string> unknown;
-  for (std::string at = path; at.size() > root_.size(); at = FileDirNoSlash(at)) {
-    if (plain_.count(at)) break;
-    unknown.push_back(at);
-  }
-  // Asked from the top down, so that nothing below a link is looked at.
-  for (auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
-    if (IsLink(*it)) return false;
-    plain_.insert(*it);
-  }
-  return true;
-}
-
 }  // namespace uninstaller

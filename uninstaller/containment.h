@@ -27,32 +27,4 @@ bool ItemNamesNoFile(std::string_view item);
 /// them (FoldCase).
 std::string PathKey(std::string_view path);
 
-/// True when the entry at path is a symbolic link or junction itself.
-bool IsLink(std::string_view path);
-
-/// Answers, for folders below the folder where records were found (the
-/// uninstaller's folder, the root), whether they are reached from it without
-/// passing a symbolic link or junction. Remembers the folders it found
-/// plain, so a removal of many files asks the system once per folder.
-class TLinkGuard {
- public:
-  /// root: the folder two levels above the records, with its trailing
-  /// backslash.
-  explicit TLinkGuard(std::string root) : root_(std::move(root)) {}
-
-  /// True when neither `folder` (a full path without a trailing backslash)
-  /// nor any folder between the root and it is a link. The root itself is
-  /// not examined: it is where the uninstaller runs, however it was reached.
-  /// Every folder below it is, a base folder below it included. A folder not
-  /// below the root is judged by itself alone. Each folder is asked about
-  /// once per guard: a folder found plain answers for everything above it,
-  /// so a call costs the length of `folder` however deep it lies.
-  bool Plain(std::string_view folder);
-
- private:
-
-  std::string root_;
-  std::unordered_set<std::string> plain_;
-};
-
 }  // namespace uninstaller

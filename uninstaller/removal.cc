@@ -6,6 +6,7 @@
 
 #include "myutils/MyUtils.h"
 #include "myutils/commcnst.h"
+#include "myutils/linkguard.h"
 #include "uninstaller/containment.h"
 #include "uninstaller/ownership.h"
 #include "uninstaller/settle.h"
