@@ -204,8 +204,8 @@ TEST_F(RollbackInstallTest, TwoInstallersAtOnceIntoOneHostFolderEachLeaveTheirCh
     const std::string vendor = code;
     const std::string dir = vendor == "AB" ? "AB\\CD-01\\" : "EF\\GH\\";
     for (int i = 0; i < kFiles; ++i)
-      ASSERT_EQ(wintest::ReadFileWide(dir_.WidePath(L"host\\" + ui::Wide(dir) +
-                                                    ui::Wide("f" + std::to_string(i) + ".dat"))),
+      ASSERT_EQ(wintest::ReadFileWide(dir_.WidePath(L"host\\" + ui::Wide(dir) + L"f" +
+                                                    std::to_wstring(i) + L".dat")),
                 Contents(vendor, 1, i))
           << vendor << " " << i;
     EXPECT_NE(wintest::ReadFileWide(dir_.WidePath(L"host\\" + ui::Wide(dir) + L"uinstall.ini")),
