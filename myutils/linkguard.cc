@@ -57,8 +57,26 @@ std::optional<std::string> TLinkGuard::FirstLink(std::string_view path) {
     --first_unknown;
   for (size_t k = first_unknown; k < ends.size(); ++k) {
     const std::string folder = normal.substr(0, ends[k]);
-    if (IsLink(folder)) return folder;
+    const size_t parent_end = k == 0 ? root_.size() : ends[k - 1];
+    if (IsLinkIn(normal.substr(0, parent_end), key.substr(0, parent_end), folder)) return folder;
     plain_.insert(key.substr(0, ends[k]));
   }
   return std::nullopt;
+}
+
+bool TLinkGuard::IsLinkIn(const std::string& folder, const std::string& folder_key,
+                          const std::string& path) {
+  auto known = without_links_.find(folder_key);
+  if (known == without_links_.end()) {
+    // Every entry counts, whatever its name: a link whose name has no exact
+    // form, or that Windows folds otherwise than FoldCase, still makes the
+    // folder one whose names are asked one by one.
+    bool any_link = false;
+    const bool listed = platform::Current().fs->ListDirectory(
+        folder, [&](const platform::DirEntry& entry) {
+          if (entry.attributes & platform::kAttrReparsePoint) any_link = true;
+        });
+    known = without_links_.emplace(folder_key, listed && !any_link).first;
+  }
+  return !known->second && IsLink(path);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 /// True when the entry at path is a symbolic link or junction itself.
@@ -16,7 +17,11 @@ bool IsLink(std::string_view path);
 /// Each folder is asked of the system once: a folder found plain (or not
 /// there yet, which a run makes plain) is remembered under its FoldCase key,
 /// and a question about a folder whose parent is known stops there, so a
-/// question costs the same at any depth.
+/// question costs the same at any depth. A name is asked of its folder's
+/// listing, read once: a folder that holds no link at all answers for every
+/// name in it, so the files of a folder cost one listing, not one question
+/// each. Only in a folder that holds a link, or cannot be read, is the name
+/// itself asked.
 class TLinkGuard {
  public:
   /// root: a full path; "\" or "/" separators, with or without a trailing
@@ -39,4 +44,9 @@ class TLinkGuard {
   std::string root_;      // "\" separators, without a trailing one
   std::string root_key_;  // FoldCase(root_)
   std::unordered_set<std::string> plain_;  // FoldCase keys of folders found plain
+  /// FoldCase keys of folders listed: true when the listing held no link.
+  std::unordered_map<std::string, bool> without_links_;
+
+  /// True when `path` (below `folder`, whose key is `folder_key`) is a link.
+  bool IsLinkIn(const std::string& folder, const std::string& folder_key, const std::string& path);
 };

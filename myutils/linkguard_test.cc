@@ -19,7 +19,13 @@ class CountingFileSystem : public platform::testing::FaultyFileSystem {
     asked.emplace_back(path);
     return FaultyFileSystem::Attributes(path);
   }
-  std::vector<std::string> asked;
+  bool ListDirectory(std::string_view path,
+                     const std::function<void(const platform::DirEntry&)>& visit) override {
+    listed.emplace_back(path);
+    return FaultyFileSystem::ListDirectory(path, visit);
+  }
+  std::vector<std::string> asked;   // whether a path is a link
+  std::vector<std::string> listed;  // the folders read
 };
 
 class LinkGuardTest : public ::testing::Test {
@@ -74,22 +80,25 @@ TEST_F(LinkGuardTest, TheRootIsTheCallersChoiceAndIsNotExamined) {
   TLinkGuard guard(scratch_.Path("rootlink"));
   EXPECT_EQ(guard.FirstLink(scratch_.Path("rootlink/")), std::nullopt);
   EXPECT_EQ(guard.FirstLink(scratch_.Path("rootlink/a.txt")), std::nullopt);
-  EXPECT_EQ(counting_.asked, std::vector<std::string>{scratch_.Path("rootlink\\a.txt")});
+  // The root is read for the names in it, and never asked about itself.
+  EXPECT_EQ(counting_.asked, std::vector<std::string>{});
+  EXPECT_EQ(counting_.listed, std::vector<std::string>{scratch_.Path("rootlink")});
   // A path not below the root is judged by itself alone.
   Link("elsewhere/link");
   EXPECT_EQ(guard.FirstLink(scratch_.Path("elsewhere/link")), scratch_.Path("elsewhere/link"));
 }
 
 TEST_F(LinkGuardTest, EachFolderIsAskedOnceWhateverTheDepthOrSpelling) {
-  // 100 folders deep, 200 files in the deepest: the folders are asked once,
-  // then each file once more.
+  // 100 folders deep, 200 files in the deepest: each folder is read once,
+  // the root included, and no name needs asking about by itself.
   std::string deep = "root";
   for (int i = 0; i < 100; ++i) deep += "/d" + std::to_string(i);
   std::filesystem::create_directories(scratch_.Native(deep));
   TLinkGuard guard(scratch_.Path("root"));
   for (int i = 0; i < 200; ++i)
     ASSERT_EQ(guard.FirstLink(scratch_.Path(deep + "/f" + std::to_string(i))), std::nullopt);
-  EXPECT_EQ(counting_.asked.size(), 100u + 200u);
+  EXPECT_EQ(counting_.listed.size(), 101u);
+  EXPECT_EQ(counting_.asked.size(), 0u);
 
   // The same folders in another case and with forward slashes are known.
   counting_.asked.clear();
@@ -97,6 +106,18 @@ TEST_F(LinkGuardTest, EachFolderIsAskedOnceWhateverTheDepthOrSpelling) {
   for (int i = 0; i < 100; ++i) upper += "/D" + std::to_string(i);
   EXPECT_EQ(guard.FirstLink(upper), std::nullopt);
   EXPECT_EQ(counting_.asked, std::vector<std::string>{});
+}
+
+TEST_F(LinkGuardTest, InAFolderThatHoldsALinkEachNameIsAsked) {
+  std::filesystem::create_directories(scratch_.Native("root/a"));
+  scratch_.Write("root/a/f0", "");
+  Link("root/a/z-link");
+  TLinkGuard guard(scratch_.Path("root"));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(guard.FirstLink(scratch_.Path("root/a/f" + std::to_string(i))), std::nullopt);
+  EXPECT_EQ(guard.FirstLink(scratch_.Path("root/a/z-link")), scratch_.Path("root/a/z-link"));
+  EXPECT_EQ(counting_.listed.size(), 2u);  // root, root/a
+  EXPECT_EQ(counting_.asked.size(), 4u);   // the three files and the link
 }
 
 TEST_F(LinkGuardTest, BelowComparesWholeFolderNames) {
