@@ -49,6 +49,15 @@ TEST(ParseArgumentsTest, DialogSilentRemovalAndUsageErrors) {
 
 class SilentRemoveTest : public testing::UninstallerTest {
  protected:
+  /// Character AB-<type>: its file f.txt and its record listing that file
+  /// and its .orv file (which is written only when `orv`).
+  void InstallAB(const std::string& type, bool orv = true) {
+    Record r;
+    r.type = type;
+    r.items = {"AB\\" + type + "\\f.txt", "AB\\" + type + "\\AB-" + type + ".orv"};
+    scratch_.Write("Host/AB/" + type + "/f.txt", "");
+    WriteRecord("Host/AB/" + type, r, orv);
+  }
   int Remove(const std::string& character) {
     platform::ScopedServices quiet({nullptr, nullptr, &silent_, nullptr, nullptr});
     return SilentRemove(context_, character);
@@ -59,14 +68,7 @@ class SilentRemoveTest : public testing::UninstallerTest {
 };
 
 TEST_F(SilentRemoveTest, RemovesTheNamedCharacterOnly) {
-  for (const char* type : {"T1", "T2"}) {
-    Record r;
-    r.type = type;
-    r.items = {std::string("AB\\") + type + "\\f.txt",
-               std::string("AB\\") + type + "\\AB-" + type + ".orv"};
-    scratch_.Write(std::string("Host/AB/") + type + "/f.txt", "");
-    WriteRecord(std::string("Host/AB/") + type, r);
-  }
+  for (const char* type : {"T1", "T2"}) InstallAB(type);
   scratch_.Write("Host/dropfig.exe", "exe");
   EXPECT_EQ(Remove("AB-T2"), 0);
   EXPECT_FALSE(Exists("Host/AB/T2"));
@@ -235,15 +237,8 @@ TEST_F(SilentRemoveTest, EveryWayARemovalFallsShortExitsOneAndKeepsTheUninstalle
 }
 
 TEST_F(SilentRemoveTest, AHalfRemovedCharacterKeepsTheUninstallerUntilItIsGone) {
-  for (const char* type : {"T1", "T2"}) {
-    Record r;
-    r.type = type;
-    r.items = {std::string("AB\\") + type + "\\f.txt",
-               std::string("AB\\") + type + "\\AB-" + type + ".orv"};
-    scratch_.Write(std::string("Host/AB/") + type + "/f.txt", "");
-    // T2 stopped half-way: its .orv file went, its record stayed.
-    WriteRecord(std::string("Host/AB/") + type, r, /*orv=*/std::string(type) == "T1");
-  }
+  InstallAB("T1");
+  InstallAB("T2", /*orv=*/false);  // stopped half-way: its .orv file went, its record stayed
   scratch_.Write("Host/dropfig.exe", "exe");
   WriteShortcut();
   EXPECT_EQ(Remove("AB-T1"), 0);
