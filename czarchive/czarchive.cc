@@ -2,6 +2,7 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -74,6 +75,24 @@ TEntryTime EntryTimeOf(const tm_unz& date) {
   return {date.tm_year, date.tm_mon, date.tm_mday, date.tm_hour, date.tm_min, date.tm_sec};
 }
 
+/// The broken-down time of a stored DOS date and time (the date in the high
+/// half), as the library gives it in tmu_date.
+TEntryTime EntryTimeOfDos(uint32_t dos) {
+  const uint32_t date = dos >> 16;
+  return {((date >> 9) & 0x7F) + 1980, ((date >> 5) & 0x0F) - 1, date & 0x1F,
+          (dos >> 11) & 0x1F, (dos >> 5) & 0x3F, (dos & 0x1F) * 2};
+}
+
+/// What a file written for an entry has, and a file that is not one cannot
+/// have changed to: only the archive bit (or none) among its attributes,
+/// the entry's size and its time. Such a file may be in place; its contents
+/// tell.
+bool MayBeInPlace(uint32_t attributes, uint64_t file_size, const platform::FileTime& last_write,
+                  uint64_t size, const std::optional<platform::FileTime>& entry_utc) {
+  return (attributes == platform::kAttrArchive || attributes == platform::kAttrNormal) &&
+         file_size == size && entry_utc && last_write == *entry_utc;
+}
+
 /// The time a file gets for an entry's local time; none when it does not
 /// convert. A stored month of 0 gives Month 0xFFFFFFFF, so month 0 here,
 /// which the conversion refuses: the file then keeps its times.
@@ -112,6 +131,9 @@ bool TZlibArchiver::OpenAndCheck(uint32_t* entry_count, Lookup* lookup) {
   // Folders seen by an earlier run may have gone since.
   known_dest_ = {};
   known_folder_ = {};
+  planned_keys_.clear();
+  planned_.clear();
+  whole_folder_answers_.clear();
   ZipHandle = czarchive::OpenZip(ArchivePath.c_str());
   if (!ZipHandle) {
     ShowError(Message(czarchive::texts::kOpenFailed, ArchivePath));
@@ -180,6 +202,14 @@ bool TZlibArchiver::CheckAllEntries(uint64_t count, Lookup* lookup) {
       return false;
     }
     if (inspector_ && !inspector_(i, count, name)) return false;
+    if (whole_folders_ && !open_ended && i + not_run_ < count &&
+        !EndsWithSlash(name, static_cast<int>(name.size()))) {
+      const std::string key = czarchive::EntryKey(name);
+      planned_.push_back({static_cast<uint32_t>(planned_keys_.size()),
+                          static_cast<uint32_t>(key.size()), static_cast<uint32_t>(info.dosDate),
+                          info.uncompressed_size});
+      planned_keys_ += key;
+    }
     const bool more_stated = i + 1 < count;
     if (!more_stated && !open_ended) break;
     err = unzGoToNextFile(zip);
@@ -189,6 +219,9 @@ bool TZlibArchiver::CheckAllEntries(uint64_t count, Lookup* lookup) {
       break;
     }
   }
+  std::sort(planned_.begin(), planned_.end(), [this](const PlannedFile& a, const PlannedFile& b) {
+    return PlannedKey(a) < PlannedKey(b);
+  });
   if (err == UNZ_OK) err = unzGoToFirstFile(zip);
   if (err != UNZ_OK) {
     // Entries that cannot be read cannot be vouched for either.
@@ -216,12 +249,14 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
   std::string name = ToBackslashes(stored_name);
   std::string folder_part = FileDirNoSlash(name);
   std::string out_path(dest_dir);
+  std::string folder_path;  // the entry's own folder below dest_dir, if any
   // A folder that cannot be made shows up below as a file that cannot be
   // created, with the path that failed.
   EnsureFolder(dest_dir, known_dest_);
   bool folder_made = known_dest_.made;
   if (UseFolders && !folder_part.empty()) {
     out_path += folder_part;
+    folder_path = out_path;
     EnsureFolder(out_path, known_folder_);
     folder_made = known_folder_.made;
     out_path += '\\';
@@ -240,7 +275,8 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
               (ConfirmOverwrite && FileExistsAt(out_path) &&
                AskUser(czarchive::texts::kConfirmOverwrite, platform::kMbYesNo) == platform::kIdNo);
   // In a folder this run made, no earlier file can be in place.
-  if (!skip && KeepFilesInPlace && !folder_made) {
+  const bool compared = !skip && KeepFilesInPlace && !folder_made;
+  if (compared) {
     switch (CompareWithFile(EntryTimeOf(info.tmu_date), info.uncompressed_size, out_path,
                             buffer.get(), kWorkBufferSize)) {
       case InPlace::kNo:
@@ -261,6 +297,17 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
         ShowError(Message(czarchive::texts::kReadFailed, out_path));
         return kFailed;
     }
+  }
+  // An existing entry folder is asked about once, at its first entry: one
+  // whose first file is in place is an update's that changes little.
+  if (whole_folders_ && watcher_ && !ConfirmOverwrite && UseFolders && !folder_part.empty() &&
+      !folder_made && (compared || !skip)) {
+    const std::string key = czarchive::EntryKey(folder_part);
+    auto [answer, first] = whole_folder_answers_.try_emplace(key, false);
+    if (first && !skip)
+      answer->second = RunReplacesEveryFile(folder_path, key) &&
+                       watcher_->SetAsideFolder(folder_path);
+    if (answer->second) folder_made = known_folder_.made = true;
   }
   if (!skip) {
     platform::FileSystem& fs = *platform::Current().fs;
@@ -367,6 +414,30 @@ void TZlibArchiver::SetEntryTime(platform::File& file, const TEntryTime& time) {
   file.SetTimes(&*utc, have_access ? &last_access : nullptr, &*utc);
 }
 
+std::string_view TZlibArchiver::PlannedKey(const PlannedFile& file) const {
+  return std::string_view(planned_keys_).substr(file.key_offset, file.key_size);
+}
+
+bool TZlibArchiver::RunReplacesEveryFile(const std::string& folder, const std::string& key) const {
+  bool every = true;
+  size_t files = 0;
+  const bool listed = platform::Current().fs->ListDirectory(folder, [&](const platform::DirEntry& entry) {
+    if (!every) return;
+    every = (entry.attributes & (platform::kAttrDirectory | platform::kAttrReparsePoint)) == 0 &&
+            entry.exact_name && IsPlainName(entry.name);
+    if (!every) return;
+    const std::string file_key = czarchive::EntryKey(key + "\\" + entry.name);
+    auto planned = std::lower_bound(
+        planned_.begin(), planned_.end(), file_key,
+        [this](const PlannedFile& p, const std::string& k) { return PlannedKey(p) < k; });
+    every = planned != planned_.end() && PlannedKey(*planned) == file_key &&
+            !MayBeInPlace(entry.attributes, entry.size, entry.last_write, planned->size,
+                          UtcOf(EntryTimeOfDos(planned->dos_time)));
+    ++files;
+  });
+  return listed && every && files > 0;
+}
+
 TZlibArchiver::InPlace TZlibArchiver::CompareWithFile(const TEntryTime& time, uint64_t size,
                                                       std::string_view path, char* entry_buffer,
                                                       size_t buffer_size) {
@@ -378,10 +449,9 @@ TZlibArchiver::InPlace TZlibArchiver::CompareWithFile(const TEntryTime& time, ui
   if (!attributes || (*attributes != platform::kAttrArchive && *attributes != platform::kAttrNormal))
     return InPlace::kNo;
   std::unique_ptr<platform::File> file = fs.Open(path, platform::OpenMode::kReadShared);
-  if (!file || file->Size() != static_cast<int64_t>(size)) return InPlace::kNo;
-  const std::optional<platform::FileTime> utc = UtcOf(time);
   platform::FileTime last_write;
-  if (!utc || !file->GetTimes(nullptr, nullptr, &last_write) || !(last_write == *utc))
+  if (!file || !file->GetTimes(nullptr, nullptr, &last_write) ||
+      !MayBeInPlace(*attributes, static_cast<uint64_t>(file->Size()), last_write, size, UtcOf(time)))
     return InPlace::kNo;
 
   if (!file_buffer_) file_buffer_.reset(new (std::nothrow) char[buffer_size]);

@@ -20,7 +20,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -43,6 +45,12 @@ class TExtractWatcher {
   virtual bool BeforeFile(std::string_view path) = 0;
   /// Called once the file at `path` has been created.
   virtual void FileCreated(std::string_view path) = 0;
+  /// Offered an existing folder every file of which the run replaces (see
+  /// TZlibArchiver::SetWholeFolders): true when the watcher has set the
+  /// folder aside whole and made a new, empty one in its place, which the
+  /// run then fills as a folder of its own. False leaves the folder as it
+  /// is, to be replaced file by file.
+  virtual bool SetAsideFolder(std::string_view /*folder*/) { return false; }
 };
 
 class TZlibArchiver {
@@ -66,6 +74,18 @@ class TZlibArchiver {
   void SetKeepFilesInPlace(bool value) { KeepFilesInPlace = value; }
   /// The watcher of later extractions (not owned); null for none.
   void SetWatcher(TExtractWatcher* watcher) { watcher_ = watcher; }
+  /// With a watcher, and unless ConfirmOverwrite: an existing entry folder
+  /// whose first entry is found not in place, and whose every file the run
+  /// replaces, is offered to the watcher to set aside whole (one rename
+  /// instead of one per file). Every file replaced means: a plain file, no
+  /// folder or link beside the files; each named by an entry the run writes
+  /// (all but the last `not_run` entries of the archive); and none of them
+  /// possibly in place (SetKeepFilesInPlace's attributes, size and time).
+  /// Takes effect with the next OpenArchive, which notes every entry.
+  void SetWholeFolders(uint32_t not_run) {
+    whole_folders_ = true;
+    not_run_ = not_run;
+  }
 
   /// Looks at each entry while the archive is checked (OpenArchive,
   /// ExtractNamed), once the entry has passed the reader's own checks: its
@@ -169,8 +189,27 @@ class TZlibArchiver {
   InPlace CompareWithFile(const TEntryTime& time, uint64_t size, std::string_view path,
                           char* entry_buffer, size_t buffer_size);
 
+  /// Whether every file in the entry folder `folder` (its path and its
+  /// EntryKey) is one the run replaces (see SetWholeFolders).
+  bool RunReplacesEveryFile(const std::string& folder, const std::string& key) const;
+  struct PlannedFile;
+  std::string_view PlannedKey(const PlannedFile& file) const;
+
   TExtractWatcher* watcher_ = nullptr;
   TEntryInspector inspector_;
+  /// SetWholeFolders: the entries the run writes, by EntryKey, sorted, with
+  /// their size and stored time; and each entry folder's answer, once
+  /// asked (true: set aside whole, now the run's own).
+  struct PlannedFile {
+    uint32_t key_offset, key_size;  // in planned_keys_
+    uint32_t dos_time;              // as stored: date in the high half
+    uint64_t size;
+  };
+  bool whole_folders_ = false;
+  uint32_t not_run_ = 0;
+  std::string planned_keys_;
+  std::vector<PlannedFile> planned_;
+  std::unordered_map<std::string, bool> whole_folder_answers_;
   // The destination and the entry folder found or made last.
   KnownFolder known_dest_;
   KnownFolder known_folder_;

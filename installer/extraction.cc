@@ -1,5 +1,6 @@
 #include "installer/extraction.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "czarchive/czarchive.h"
@@ -47,9 +48,20 @@ bool TInstalledFileRecord::Flush() {
   return written;
 }
 
-bool ExtractCharacter(TInstallerContext& context, TFrontEnd& front, TInstallJournal* journal) {
-  TInstallOptions& o = context.InstallOptions;
-  TZlibArchiver reader(o.ArchivePath);
+TExtractionRun::TExtractionRun(TInstallerContext& context) : context_(context) {}
+
+TExtractionRun::~TExtractionRun() = default;
+
+bool TExtractionRun::Open(TInstallJournal* journal, TEntryCheck check) {
+  TInstallOptions& o = context_.InstallOptions;
+  // Without an install folder the entries would land below the root of the
+  // current drive (or the current folder): refuse instead.
+  if (o.InstallDir.empty()) {
+    ShowError(texts::kNoInstallFolder);
+    return false;
+  }
+  reader_ = std::make_unique<TZlibArchiver>(o.ArchivePath);
+  TZlibArchiver& reader = *reader_;
   reader.SetConfirmOverwrite(o.ConfirmOverwrite);
   reader.SetUseFolders(o.UseFolders);
   // A file an earlier install left exactly as this one would is not set
@@ -57,15 +69,30 @@ bool ExtractCharacter(TInstallerContext& context, TFrontEnd& front, TInstallJour
   // check of the files.
   reader.SetKeepFilesInPlace(true);
   reader.SetWatcher(journal);
+  const uint32_t not_run = static_cast<uint32_t>(std::max(o.PreExtractedCount, 0));
+  if (journal) reader.SetWholeFolders(not_run);
+  if (check) {
+    reader.SetInspector([&](uint64_t index, uint64_t count, std::string_view name) {
+      return index + not_run >= count || check(name);
+    });
+  }
+  count_ = reader.OpenArchive();
+  reader.SetInspector({});
+  // An archive that did not open has been reported (and is closed); one
+  // without entries is open, and the run finds nothing to extract in it.
+  return count_ > 0 || reader.ZipHandle != nullptr;
+}
+
+bool ExtractCharacter(TInstallerContext& context, TFrontEnd& front, TInstallJournal* journal) {
+  TExtractionRun run(context);
+  return run.Open(journal) && run.Run(front);
+}
+
+bool TExtractionRun::Run(TFrontEnd& front) {
+  if (!reader_) return false;
+  TInstallOptions& o = context_.InstallOptions;
   const std::string setup = o.WorkDir + texts::kSetupFileName;
   SelectProfile(setup, kSection);
-
-  // Without an install folder the entries would land below the root of the
-  // current drive (or the current folder): refuse instead.
-  if (o.InstallDir.empty()) {
-    ShowError(texts::kNoInstallFolder);
-    return false;
-  }
   o.InstallDir = EnsureTrailingChar(o.InstallDir, '\\');
 
   // The record lists what this run writes and nothing else: keys the
@@ -76,7 +103,8 @@ bool ExtractCharacter(TInstallerContext& context, TFrontEnd& front, TInstallJour
     return false;
   }
 
-  const uint32_t count = reader.OpenArchive();
+  TZlibArchiver& reader = *reader_;
+  const uint32_t count = count_;
   const int64_t n = static_cast<int64_t>(count) - o.PreExtractedCount;
   if (n <= 0) {
     if (count > 0) reader.CloseArchive();

@@ -1,6 +1,5 @@
 #include "installer/preflight.h"
 
-#include "czarchive/czarchive.h"
 #include "czarchive/entrycheck.h"
 #include "installer/startup.h"
 #include "installer/state.h"
@@ -105,8 +104,12 @@ std::optional<TRegistrationLayout> CheckRegistrationLayout(const TInstallerConte
   return layout;
 }
 
-bool CheckBeforeInstall(const TInstallerContext& context) {
-  const TInstallOptions& o = context.InstallOptions;
+TPreflight::TPreflight(const TInstallerContext& context) : context_(context) {}
+
+TPreflight::~TPreflight() = default;
+
+bool TPreflight::Check() {
+  const TInstallOptions& o = context_.InstallOptions;
   if (o.InstallDir.empty()) {
     ShowError(texts::kNoInstallFolder);
     return false;
@@ -115,11 +118,10 @@ bool CheckBeforeInstall(const TInstallerContext& context) {
     ShowError(std::string(texts::kUnusableInstallFolder) + "\r\n" + o.InstallDir);
     return false;
   }
-  const bool character = o.InstallMode == 0;
-  std::optional<TRegistrationLayout> layout;
-  if (character) {
-    layout = CheckRegistrationLayout(context);
-    if (!layout) return false;
+  if (o.InstallMode == 0) {
+    layout_ = CheckRegistrationLayout(context_);
+    if (!layout_) return false;
+    record_key_ = FileKey(layout_->RecordRelative);
   }
 
   // Links are looked for below the host application's folder when the
@@ -128,30 +130,28 @@ bool CheckBeforeInstall(const TInstallerContext& context) {
   // user's or the registry's choice and is not examined.
   const std::string host = HostFolder(o);
   TLinkGuard host_guard(host);
-  TLinkGuard guard(!host.empty() && host_guard.Below(o.InstallDir) ? host : o.InstallDir);
-  const std::string install_dir = EnsureTrailingChar(o.InstallDir, '\\');
-  if (!NoLinkOnTheWay(guard, install_dir)) return false;
+  guard_ = std::make_unique<TLinkGuard>(!host.empty() && host_guard.Below(o.InstallDir)
+                                            ? host
+                                            : o.InstallDir);
+  install_dir_ = EnsureTrailingChar(o.InstallDir, '\\');
+  return NoLinkOnTheWay(*guard_, install_dir_);
+}
 
-  // The entries the extraction run installs: all but the last
-  // PreExtractedCount.
-  const std::string record_key = layout ? FoldCase(layout->RecordRelative) : std::string();
-  TZlibArchiver reader(o.ArchivePath);
-  reader.SetInspector([&](uint64_t index, uint64_t count, std::string_view name) {
-    if (index + static_cast<uint64_t>(o.PreExtractedCount) >= count) return true;
-    if (layout && FileKey(name) == record_key) {
-      ShowError(std::string(texts::kRecordInPackage) + "\r\n" + std::string(name));
-      return false;
-    }
-    return NoLinkOnTheWay(guard, install_dir + ToBackslashes(name), name);
-  });
-  // The reader has said what was wrong with an archive it could not open.
-  if (reader.OpenArchive() == 0) return false;
-  reader.CloseArchive();
+bool TPreflight::CheckRegistration() {
   // What the registration writes besides the entries; then whose record
   // is in the way, read only once it is known not to be read through a link.
-  return !layout ||
-         (NoLinkOnTheWay(guard, layout->Record) && NoLinkOnTheWay(guard, layout->Uninstaller) &&
-          RecordIsOurs(o, layout->Record));
+  return !layout_ ||
+         (NoLinkOnTheWay(*guard_, layout_->Record) &&
+          NoLinkOnTheWay(*guard_, layout_->Uninstaller) &&
+          RecordIsOurs(context_.InstallOptions, layout_->Record));
+}
+
+bool TPreflight::CheckEntry(std::string_view name) {
+  if (layout_ && FileKey(name) == record_key_) {
+    ShowError(std::string(texts::kRecordInPackage) + "\r\n" + std::string(name));
+    return false;
+  }
+  return NoLinkOnTheWay(*guard_, install_dir_ + ToBackslashes(name), name);
 }
 
 }  // namespace installer

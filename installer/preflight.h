@@ -5,8 +5,12 @@
 // symbolic link or junction lies on the way to anything it writes.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+
+class TLinkGuard;
 
 namespace installer {
 
@@ -26,8 +30,30 @@ struct TRegistrationLayout {
 std::optional<TRegistrationLayout> CheckRegistrationLayout(const TInstallerContext& context);
 
 /// Every check above, for the run the context describes (after the dialogs,
-/// before the first write). False after a message; then nothing was
-/// written.
-bool CheckBeforeInstall(const TInstallerContext& context);
+/// before the first write). The package's entries are checked while the
+/// extraction run opens it (TExtractionRun::Open), through CheckEntry, so
+/// that the package is read once.
+class TPreflight {
+ public:
+  explicit TPreflight(const TInstallerContext& context);
+  ~TPreflight();
+  /// The install folder and the layout, first. False after a message; then
+  /// nothing was written.
+  bool Check();
+  /// The check of one entry the extraction run writes, after Check: it is
+  /// not the record, and no link lies on its way. False after a message.
+  bool CheckEntry(std::string_view name);
+  /// Last, what the registration writes: no link on the way to the record
+  /// or the uninstaller, and no other character's record in the way. False
+  /// after a message.
+  bool CheckRegistration();
+
+ private:
+  const TInstallerContext& context_;
+  std::optional<TRegistrationLayout> layout_;
+  std::string record_key_;   // the record below the install folder, folded
+  std::string install_dir_;  // with a trailing backslash
+  std::unique_ptr<TLinkGuard> guard_;
+};
 
 }  // namespace installer

@@ -192,6 +192,33 @@ bool TInstallJournal::SetAside(std::string_view path) {
   return false;
 }
 
+bool TInstallJournal::SetAsideFolder(std::string_view folder) {
+  if (install_dir_.empty()) return false;
+  const std::string path = StripTrailingSlash(folder);
+  const std::string key = FoldedFolder(path);
+  // Strictly below the install folder, and no root at or below it: a root
+  // would go aside with it.
+  if (!key.starts_with(folded_roots_[0]) || key == folded_roots_[0]) return false;
+  for (const std::string& root : folded_roots_)
+    if (root.starts_with(key)) return false;
+  const std::string parent = FileDirNoSlash(path);
+  // Noted before the rename: a run killed in between leaves a line whose
+  // copy is not there, which an undo passes over.
+  if (!Note("swap", path)) return false;
+  for (int attempt = 0; attempt < kCopyNameAttempts; ++attempt) {
+    const std::string copy = parent + "\\" + SetAsideName(FileNameOf(path), token_, attempt);
+    const Status status = Fs().Rename(path, copy);
+    if (status == Status::kAlreadyExists) continue;
+    // Held open inside, or refused: replaced file by file instead.
+    if (status != Status::kOk) return false;
+    swaps_.emplace_back(path, copy);
+    if (!MakeDir(path)) return false;  // the undo brings the copy back
+    made_.insert(path);
+    return true;
+  }
+  return false;
+}
+
 bool TInstallJournal::BeforeFile(std::string_view path) {
   set_aside_last_.clear();
   if (install_dir_.empty()) return true;
@@ -221,6 +248,7 @@ TJournalRun TInstallJournal::Run() const {
   run.token = token_;
   run.made_folders = made_folders_;
   run.new_files = new_files_;
+  for (const auto& swap : swaps_) run.swapped_folders.push_back(swap.first);
   run.copies.emplace();
   for (const Asides& asides : asides_) {
     run.aside_folders.push_back(asides.folder);
@@ -246,11 +274,15 @@ void TInstallJournal::Commit() {
   for (const Asides& asides : asides_)
     for (const auto& copy : asides.copies)
       if (!DeleteFileAny(asides.folder + "\\" + copy.second)) left = true;
+  TUndoCounts deleted;
+  for (const auto& swap : swaps_)
+    if (!DeleteFolderCopy(swap.second, deleted)) left = true;
   Finish(left);
   made_folders_.clear();
   made_.clear();
   new_files_.clear();
   asides_.clear();
+  swaps_.clear();
 }
 
 TUndoCounts TInstallJournal::RollBack() {
@@ -260,6 +292,7 @@ TUndoCounts TInstallJournal::RollBack() {
   made_.clear();
   new_files_.clear();
   asides_.clear();
+  swaps_.clear();
   const TUndoCounts counts = UndoRun(run, KeepList(), TCopies::kRestore);
   Finish(counts.failed > 0);
   return counts;

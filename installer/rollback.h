@@ -12,7 +12,9 @@
 // myutils/journal.h) in the user's own application-data folder, held open
 // for the run's whole life: one line, written before the change it
 // announces, for every folder it makes, for every folder in which it sets
-// files aside, and for every file it adds to a folder it did not make. The
+// files aside, for every folder it sets aside whole (when it replaces every
+// file in it: one rename rather than one a file), and for every file it
+// adds to a folder it did not make. The
 // next install of the same character into the same folder, which finds the
 // journal no longer held, undoes that run before it starts its own.
 #pragma once
@@ -56,6 +58,11 @@ class TInstallJournal : public TExtractWatcher {
   bool MakeFolders(std::string_view folder) override;
   bool BeforeFile(std::string_view path) override;
   void FileCreated(std::string_view path) override;
+  /// Sets the folder aside whole, in one rename beside itself, and makes a
+  /// new one in its place that is the run's own: what a failure brings
+  /// back in one rename, and a commit deletes. Only a folder below the
+  /// install folder that holds none of the run's other folders (roots).
+  bool SetAsideFolder(std::string_view folder) override;
 
   /// Makes one folder (its parent must exist), noting it. True when it
   /// exists afterwards.
@@ -110,6 +117,8 @@ class TInstallJournal : public TExtractWatcher {
   std::unordered_set<std::string> made_;   // the same, for lookups
   std::vector<std::string> new_files_;
   std::vector<Asides> asides_;
+  /// Folders set aside whole: the folder, and its copy's path.
+  std::vector<std::pair<std::string, std::string>> swaps_;
   size_t last_aside_ = 0;       // index into asides_ found last
   std::string set_aside_last_;  // the path BeforeFile set aside last
 };

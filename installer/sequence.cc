@@ -148,22 +148,29 @@ void RunInstall(TInstallerContext& context, TFrontEnd& front,
     r = RunDialogs(context, front);
   }
 
-  // Nothing is written before the package, its layout and the folders on
-  // its way have been checked.
-  if (r == platform::kIdYes && !CheckBeforeInstall(context)) {
-    ShowError(texts::kInstallFailed);
-    InstallerTeardown(context, front);
-    return;
-  }
   if (r == platform::kIdYes) {
+    // Nothing is written before the package, its layout and the folders on
+    // its way have been checked: the layout first, then every entry, while
+    // the extraction run opens the package, then what the registration
+    // writes.
+    TPreflight preflight(context);
     // Nothing of an earlier install is lost before this one has succeeded:
     // what it replaces is set aside and comes back on any failure, and what
     // a killed earlier run into this folder left is undone first.
     TInstallJournal journal(o.InstallDir, o.Vendor, o.Type,
                             character ? RegistrationFolders(o) : std::vector<std::string>{});
+    TExtractionRun extraction(context);
+    if (!preflight.Check() ||
+        !extraction.Open(&journal,
+                         [&](std::string_view name) { return preflight.CheckEntry(name); }) ||
+        !preflight.CheckRegistration()) {
+      ShowError(texts::kInstallFailed);
+      InstallerTeardown(context, front);
+      return;
+    }
     const TUndoCounts recovered = journal.RecoverEarlierRun();
     NoteUndo(front, o, texts::kRecovered, recovered);
-    bool ok = !recovered.stopped && ExtractCharacter(context, front, &journal);
+    bool ok = !recovered.stopped && extraction.Run(front);
     if (ok && character)
       ok = RegisterUninstall(context, &journal) && CreateUninstallShortcut(context, &journal);
     if (ok)

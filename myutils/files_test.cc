@@ -208,9 +208,9 @@ class ExtraNames : public FaultyFileSystem {
   using FaultyFileSystem::FaultyFileSystem;
   bool ListDirectory(std::string_view path,
                      const std::function<void(const platform::DirEntry&)>& visit) override {
-    for (const char* name : {"", ".", "..", "a\\b"}) visit({name, platform::kAttrDirectory});
-    visit({"stand-in?", platform::kAttrNormal, /*exact_name=*/false});
-    visit({"inexact", platform::kAttrNormal, /*exact_name=*/false});
+    for (const char* name : {"", ".", "..", "a\\b"}) visit({name, platform::kAttrDirectory, true, 0, {}});
+    visit({"stand-in?", platform::kAttrNormal, /*exact_name=*/false, 0, {}});
+    visit({"inexact", platform::kAttrNormal, /*exact_name=*/false, 0, {}});
     return FaultyFileSystem::ListDirectory(path, visit);
   }
 };

@@ -65,6 +65,13 @@ uint64_t Fnv1a64(std::string_view text) {
   return hash;
 }
 
+/// True when `path` is a folder and no link.
+bool IsPlainFolder(const std::string& path) {
+  const std::optional<uint32_t> attributes = Fs().Attributes(path);
+  return attributes && (*attributes & platform::kAttrDirectory) != 0 &&
+         (*attributes & platform::kAttrReparsePoint) == 0;
+}
+
 /// Calls visit with each line of `text` that ends in CR LF.
 template <typename Visit>
 bool ForEachLine(std::string_view text, Visit visit) {
@@ -77,7 +84,53 @@ bool ForEachLine(std::string_view text, Visit visit) {
   }
 }
 
+/// The copy of `folder` that the run with `token` set aside whole: a folder
+/// (not a link) beside it whose name is a copy name of its name under the
+/// token. nullopt when there is none.
+std::optional<std::string> FolderCopy(const std::string& folder, std::string_view token) {
+  const std::string parent = FileDirNoSlash(folder);
+  const std::string name_key = FoldCase(FileNameOf(folder));
+  std::optional<std::string> copy;
+  ListFolder(parent, [&](const platform::DirEntry& entry) {
+    if (copy || (entry.attributes & platform::kAttrReparsePoint) != 0 ||
+        (entry.attributes & platform::kAttrDirectory) == 0)
+      return;
+    std::optional<std::string> original = SetAsideOriginal(entry.name, token);
+    if (original && FoldCase(*original) == name_key) copy = parent + "\\" + entry.name;
+  });
+  return copy;
+}
+
+/// Deletes a folder set aside whole, or one made in its place: its files,
+/// then itself. A folder, a link or a name without an exact form inside is
+/// left, and so is the folder then. False when anything is left.
+bool DeleteFolderOfFiles(const std::string& folder, TUndoCounts& counts) {
+  std::vector<std::string> files;
+  bool only_files = true;
+  const bool listed = Fs().ListDirectory(folder, [&](const platform::DirEntry& entry) {
+    if ((entry.attributes & (platform::kAttrDirectory | platform::kAttrReparsePoint)) != 0 ||
+        !entry.exact_name || !IsPlainName(entry.name))
+      only_files = false;
+    else
+      files.push_back(entry.name);
+  });
+  if (!listed) return false;
+  for (const std::string& name : files) {
+    if (DeleteFileAny(folder + "\\" + name))
+      ++counts.removed_files;
+    else
+      only_files = false;
+  }
+  if (!only_files || !RemoveDirAny(folder)) return false;
+  ++counts.removed_folders;
+  return true;
+}
+
 }  // namespace
+
+bool DeleteFolderCopy(const std::string& copy, TUndoCounts& counts) {
+  return DeleteFolderOfFiles(copy, counts);
+}
 
 std::string JournalOwner(std::string_view install_dir, std::string_view vendor,
                          std::string_view type) {
@@ -199,6 +252,10 @@ TJournalProblem ParseJournal(std::string_view text, std::string_view owner,
         run.aside_folders.push_back(full);
     } else if (kind == "file" && !path.empty()) {
       run.new_files.push_back(full);
+    } else if (kind == "swap" && !path.empty()) {
+      if (std::find(run.swapped_folders.begin(), run.swapped_folders.end(), full) ==
+          run.swapped_folders.end())
+        run.swapped_folders.push_back(full);
     } else {
       return fail(line, TJournalProblem::kBadLine);
     }
@@ -330,7 +387,14 @@ TUndoCounts UndoRun(const TJournalRun& run, const TKeepList& keep, TCopies copie
         ++counts.failed;
     }
   }
-  if (run.done) return counts;  // it succeeded: its files are the installed ones
+  if (run.done) {
+    // It succeeded: its files are the installed ones, and its folders set
+    // aside whole are left to delete.
+    for (const std::string& folder : run.swapped_folders)
+      if (const std::optional<std::string> copy = FolderCopy(folder, run.token))
+        if (!DeleteFolderOfFiles(*copy, counts)) ++counts.failed;
+    return counts;
+  }
   for (auto it = run.new_files.rbegin(); it != run.new_files.rend(); ++it) {
     std::optional<uint32_t> there = Fs().Attributes(*it);
     if (!there || (*there & (platform::kAttrDirectory | platform::kAttrReparsePoint)) != 0)
@@ -365,6 +429,25 @@ TUndoCounts UndoRun(const TJournalRun& run, const TKeepList& keep, TCopies copie
       if (DeleteFileAny(path)) ++counts.removed_files;
     }
     if (RemoveDirAny(*it)) ++counts.removed_folders;
+  }
+  // Each folder set aside whole: the new one in its place goes first (its
+  // subfolders went above), then the copy comes back, or is deleted with
+  // the rest of the character. While its copy is there the folder in its
+  // place is the run's; once the copy is back it is the original again.
+  for (auto it = run.swapped_folders.rbegin(); it != run.swapped_folders.rend(); ++it) {
+    const std::optional<std::string> copy = FolderCopy(*it, run.token);
+    if (!copy) continue;  // back already, or never set aside
+    if (Fs().Attributes(*it) && (!IsPlainFolder(*it) || !DeleteFolderOfFiles(*it, counts))) {
+      ++counts.failed;
+      continue;
+    }
+    if (copies == TCopies::kDiscard) {
+      if (!DeleteFolderOfFiles(*copy, counts)) ++counts.failed;
+    } else if (Fs().Rename(*copy, *it) == Status::kOk) {
+      ++counts.restored;
+    } else {
+      ++counts.failed;
+    }
   }
   return counts;
 }

@@ -17,6 +17,10 @@
 //   folder <n> <relative>    a folder it made (written before it is made)
 //   aside <n> <relative>     a folder it sets files aside in (before the first)
 //   file <n> <relative>      a file it added to a folder it did not make
+//   swap <n> <relative>      a folder it sets aside whole (renamed to its
+//                            copy's name beside it, before the rename) and
+//                            makes anew in its place: what is in it then is
+//                            the run's own
 //   done                     it succeeded: only its copies are left to delete
 // A relative path is checked as strictly as a package entry's name
 // (CheckRelativePath), and a root must be one the reading program knows
@@ -90,6 +94,7 @@ struct TJournalRun {
   std::vector<std::string> made_folders;  // in the order made, without a trailing backslash
   std::vector<std::string> aside_folders; // without a trailing backslash
   std::vector<std::string> new_files;     // in the order added
+  std::vector<std::string> swapped_folders;  // in the order set aside, without a trailing backslash
   bool done = false;
   /// The copies by name (copy's path, original's path), when the run that
   /// made them undoes itself; otherwise the aside folders' listings say
@@ -140,10 +145,19 @@ enum class TCopies {
 };
 
 /// Undoes one run: its copies restored or discarded, the files it added
-/// deleted, the folders it made emptied of what is not kept and removed.
-/// Idempotent: what is already undone is passed over, so an undo killed at
-/// any point completes when it is run again.
+/// deleted, the folders it made emptied of what is not kept and removed,
+/// and each folder it set aside whole brought back (the new one emptied and
+/// removed, the copy renamed back) or, discarded, deleted. A folder set
+/// aside whole is touched only while its copy is there: once the copy is
+/// back, the folder is the original again. Idempotent: what is already
+/// undone is passed over, so an undo killed at any point completes when it
+/// is run again.
 TUndoCounts UndoRun(const TJournalRun& run, const TKeepList& keep, TCopies copies);
+
+/// Deletes the copy of a folder set aside whole: its files, then itself
+/// (counted in `counts`). False when anything is left (a folder or a link
+/// in it is never entered).
+bool DeleteFolderCopy(const std::string& copy, TUndoCounts& counts);
 
 /// The journal of one character's install into one folder, opened for the
 /// whole life of the holder with no sharing.

@@ -113,6 +113,10 @@ struct DirEntry {
   /// then stands for it in messages only, with '?' for what it lacks, and
   /// must never be made into a path: it could name another file.
   bool exact_name = true;
+  /// The size and last-write time, as the listing gives them (for a
+  /// symbolic link: the link's own).
+  uint64_t size = 0;
+  FileTime last_write;
 };
 
 class FileSystem {

@@ -322,8 +322,9 @@ Status PosixFileSystem::Rename(std::string_view source, std::string_view target)
   if (!from || !to) return Status::kNotFound;
   struct stat st;
   if (!StatFound(*from, &st, false)) return StatusFromErrno(errno);
-  // MoveFileExW moves folders too, but no caller needs that here.
-  if (S_ISDIR(st.st_mode)) return Status::kAccessDenied;
+  // A folder moves as MoveFileExW moves it, with everything in it; the
+  // kept names of a folder inside it are dropped when next used (its
+  // identity no longer matches).
   struct stat target_st;
   if (StatFound(*to, &target_st, false)) return Status::kAlreadyExists;
   if (renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) != 0)
@@ -363,13 +364,19 @@ bool PosixFileSystem::ListDirectory(std::string_view path,
     if (name == "." || name == "..") continue;
     struct stat st;
     uint32_t attributes = kAttrNormal;
-    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    const bool stated = fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (stated) {
       struct stat target;
       const bool link = S_ISLNK(st.st_mode);
       attributes = LinkAwareAttributes(
           st, link && fstatat(dirfd(dir), entry->d_name, &target, 0) == 0 ? &target : nullptr);
     }
-    entries.push_back(ListedEntry(name, attributes));
+    DirEntry listed = ListedEntry(name, attributes);
+    if (stated) {
+      listed.size = static_cast<uint64_t>(st.st_size);
+      listed.last_write = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    }
+    entries.push_back(std::move(listed));
   }
   closedir(dir);
   for (const DirEntry& entry : entries) visit(entry);

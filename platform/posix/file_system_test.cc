@@ -310,8 +310,20 @@ TEST_F(PosixFileSystemTest, RenameKeepsEverythingAndNeverReplaces) {
   EXPECT_EQ(scratch_.Read("b"), "old");
   EXPECT_EQ(scratch_.Read("c"), "other");
   EXPECT_EQ(fs_.Rename(scratch_.Path("gone"), scratch_.Path("d")), Status::kNotFound);
-  fs::create_directory(scratch_.Native("dir"));
-  EXPECT_EQ(fs_.Rename(scratch_.Path("dir"), scratch_.Path("dir2")), Status::kAccessDenied);
+  // A folder moves with what is in it, found afterwards in any letter case
+  // under its new name and no longer under the old one; a folder or file in
+  // the way stays.
+  scratch_.Write("dir/Inner.txt", "inner");
+  ASSERT_TRUE(fs_.Attributes(scratch_.Path("DIR/INNER.TXT")));  // the names kept for "dir"
+  ASSERT_EQ(fs_.Rename(scratch_.Path("dir"), scratch_.Path("dir2")), Status::kOk);
+  EXPECT_EQ(scratch_.Read("dir2/Inner.txt"), "inner");
+  EXPECT_TRUE(fs_.Attributes(scratch_.Path("DIR2/inner.TXT")));
+  EXPECT_FALSE(fs_.Attributes(scratch_.Path("DIR/INNER.TXT")));
+  fs::create_directory(scratch_.Native("dir3"));
+  EXPECT_EQ(fs_.Rename(scratch_.Path("dir2"), scratch_.Path("dir3")), Status::kAlreadyExists);
+  EXPECT_EQ(fs_.Rename(scratch_.Path("dir2"), scratch_.Path("b")), Status::kAlreadyExists);
+  EXPECT_EQ(scratch_.Read("dir2/Inner.txt"), "inner");
+  EXPECT_TRUE(fs::is_empty(scratch_.Native("dir3")));
 }
 
 TEST_F(PosixFileSystemTest, ProbeFileFindsFilesOnly) {

@@ -246,6 +246,8 @@ bool Win32FileSystem::ListDirectory(std::string_view path,
     if (name == L"." || name == L"..") continue;
     DirEntry entry;
     entry.attributes = found.dwFileAttributes;
+    entry.size = (uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+    entry.last_write.ticks = TicksOf(found.ftLastWriteTime);
     // Never the ANSI listing's best fit: U+00A5 would come back as a
     // backslash, U+2215 as a slash.
     if (std::optional<std::string> exact = ShiftJisFromWide(name)) {
