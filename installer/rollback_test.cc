@@ -59,7 +59,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
 }
 
 /// Version 1 of the character and version 2, which adds a folder and files,
-/// drops c.txt and changes every file (its times too).
+/// drops c.txt and changes every file (its times too): img\ and sub\ are
+/// folders whose every file version 2 replaces.
 PackageContents Version(int version) {
   const DosDateTime time = version == 1 ? ToDosDateTime(2001, 2, 3, 4, 5, 6)
                                         : ToDosDateTime(2002, 3, 4, 5, 6, 8);
@@ -69,7 +70,11 @@ PackageContents Version(int version) {
                     Entry("AB/CD-01/sub/", ""),
                     Entry("AB/CD-01/AB-CD-01.orv", "[character]\r\nv=" + v + "\r\n", time),
                     Entry("AB/CD-01/a.txt", "a" + v, time),
-                    Entry("AB/CD-01/b.txt", "b" + v, time)};
+                    Entry("AB/CD-01/b.txt", "b" + v, time),
+                    Entry("AB/CD-01/img/", ""),
+                    Entry("AB/CD-01/img/p1.bmp", "p1-" + v, time),
+                    Entry("AB/CD-01/img/p2.bmp", "p2-" + v, time),
+                    Entry("AB/CD-01/img/p3.bmp", "p3-" + v, time)};
   if (version == 1) {
     contents.files.push_back(Entry("AB/CD-01/c.txt", "c1", time));
     contents.files.push_back(Entry("AB/CD-01/sub/d.txt", "d1", time));
@@ -92,6 +97,10 @@ enum class Fault { kReadError, kCrcError, kCannotCreate, kDiskFull, kCancel, kRe
 constexpr const char* kFirst = "AB/CD-01/AB-CD-01.orv";
 constexpr const char* kMiddle = "AB/CD-01/b.txt";
 constexpr const char* kLast = "AB/CD-01/sub/e.txt";
+/// The entries of img\, a folder version 2 sets aside whole.
+constexpr const char* kFolderFirst = "AB/CD-01/img/p1.bmp";
+constexpr const char* kFolderMiddle = "AB/CD-01/img/p2.bmp";
+constexpr const char* kFolderLast = "AB/CD-01/img/p3.bmp";
 
 struct FaultCase {
   const char* label;
@@ -200,6 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                           FaultCase{"DiskFullFirst", Fault::kDiskFull, kFirst},
                           FaultCase{"DiskFullMiddle", Fault::kDiskFull, kMiddle},
                           FaultCase{"DiskFullLast", Fault::kDiskFull, kLast},
+                          FaultCase{"ReadErrorFolderFirst", Fault::kReadError, kFolderFirst},
+                          FaultCase{"ReadErrorFolderMiddle", Fault::kReadError, kFolderMiddle},
+                          FaultCase{"ReadErrorFolderLast", Fault::kReadError, kFolderLast},
+                          FaultCase{"CannotCreateFolderFirst", Fault::kCannotCreate, kFolderFirst},
+                          FaultCase{"CannotCreateFolderMiddle", Fault::kCannotCreate,
+                                    kFolderMiddle},
+                          FaultCase{"CannotCreateFolderLast", Fault::kCannotCreate, kFolderLast},
+                          FaultCase{"DiskFullFolderLast", Fault::kDiskFull, kFolderLast},
                           FaultCase{"CancelPartway", Fault::kCancel, nullptr},
                           FaultCase{"RegistrationFails", Fault::kRecordNotWritten, nullptr},
                           FaultCase{"ShortcutFails", Fault::kShortcutFails, nullptr}),
