@@ -622,5 +622,135 @@ TEST_F(JournalTest, TheRemovalOfACharacterSettlesItsKilledUpdate) {
   EXPECT_FALSE(front.Called(std::string("Note ") + texts::kRecovered));
 }
 
+/// A killed update that set img\ aside whole, in each state a kill can leave
+/// it in, or its recovery killed at the end (everything back, the journal
+/// not yet emptied). The next install brings version 1 back exactly and
+/// touches nothing it cannot prove to be the killed run's.
+struct SwapState {
+  const char* label;
+  /// Plants the state over version 1; the journal's lines after its header.
+  std::function<std::string(testing_support::ScratchDir&)> plant;
+  bool anything_undone;  // false: nothing is the killed run's any more
+  friend void PrintTo(const SwapState& c, std::ostream* os) { *os << c.label; }
+};
+
+class SwapRecoveryTest : public JournalTest, public ::testing::WithParamInterface<SwapState> {
+ public:
+  /// img\ renamed to its copy's name under kToken, as the killed run did.
+  static void SetImgAside(testing_support::ScratchDir& s) {
+    fs::rename(s.Native("host/AB/CD-01/img"),
+               s.Native("host/AB/CD-01/" + SetAsideName("img", kToken)));
+  }
+};
+
+TEST_P(SwapRecoveryTest, BringsTheFolderBackExactly) {
+  InstallVersion1();
+  const std::map<std::string, std::string> before = World();
+  PlantJournal(Header() + GetParam().plant(scratch));
+  UseVersion2FailingAtOnce();
+  EXPECT_EQ(InstallerMain(context, front), 1);
+  EXPECT_EQ(World(), before);
+  EXPECT_EQ(front.Called(std::string("Note ") + texts::kRecovered), GetParam().anything_undone);
+  EXPECT_FALSE(front.Called(std::string("Note ") + texts::kUndoIncomplete));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SwapRecoveryTest,
+    ::testing::Values(
+        SwapState{"LineWrittenFolderNotYetRenamed",
+                  [](testing_support::ScratchDir&) { return std::string("swap 1 img\r\n"); },
+                  false},
+        SwapState{"RenamedNewFolderNotYetMade",
+                  [](testing_support::ScratchDir& s) {
+                    SwapRecoveryTest::SetImgAside(s);
+                    return std::string("swap 1 img\r\n");
+                  },
+                  true},
+        SwapState{"NewFolderPartlyWritten",
+                  [](testing_support::ScratchDir& s) {
+                    SwapRecoveryTest::SetImgAside(s);
+                    s.Write("host/AB/CD-01/img/p1.bmp", "p1-2");
+                    s.Write("host/AB/CD-01/img/p2.bmp", "p2");
+                    return std::string("swap 1 img\r\n");
+                  },
+                  true},
+        SwapState{"NewFolderWithAFolderOfTheRunsInside",
+                  [](testing_support::ScratchDir& s) {
+                    SwapRecoveryTest::SetImgAside(s);
+                    s.Write("host/AB/CD-01/img/p1.bmp", "p1-2");
+                    s.Write("host/AB/CD-01/img/deep/q.bmp", "q2");
+                    return std::string("swap 1 img\r\nfolder 1 img/deep\r\n");
+                  },
+                  true},
+        // The recovery killed once everything was back, before it emptied the
+        // journal: the folder in img's place is the original again, and the
+        // files and folders the lines name are gone; none of it is touched.
+        SwapState{"EverythingBackJournalNotYetEmptied",
+                  [](testing_support::ScratchDir&) {
+                    return std::string(
+                        "aside 1 \r\nswap 1 img\r\nfolder 1 extra\r\nfile 0 AB/CD-01/new.txt\r\n"
+                        "folder 1 sub/deep\r\n");
+                  },
+                  false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(JournalTest, ACompletedUpdatesFolderCopyIsDeletedByTheNextRun) {
+  // The commit killed after its "done" line: img\ holds the new version,
+  // its copy the old one. The copy goes; the new folder stays.
+  InstallVersion1();
+  SwapRecoveryTest::SetImgAside(scratch);
+  scratch.Write("host/AB/CD-01/img/p1.bmp", "p1-2");
+  PlantJournal(Header() + "swap 1 img\r\ndone\r\n");
+  UseVersion2FailingAtOnce();
+  EXPECT_EQ(InstallerMain(context, front), 1);
+  EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/" + SetAsideName("img", kToken))));
+  EXPECT_EQ(scratch.Read("host/AB/CD-01/img/p1.bmp"), "p1-2");
+  EXPECT_EQ(scratch.Read("host/AB/CD-01/a.txt"), "a1");
+}
+
+TEST_F(JournalTest, TheRemovalOfACharacterDeletesAFolderSetAsideWholeAndItsReplacement) {
+  InstallVersion1();
+  SwapRecoveryTest::SetImgAside(scratch);
+  scratch.Write("host/AB/CD-01/img/p1.bmp", "p1-2");
+  PlantJournal(Header() + "swap 1 img\r\n");
+  ASSERT_TRUE(uninstaller::SettleKilledInstall(scratch.Path("host/"),
+                                               scratch.Path("host/AB/CD-01/uinstall.ini"), "AB",
+                                               "CD-01"));
+  EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/" + SetAsideName("img", kToken))));
+  EXPECT_FALSE(fs::exists(scratch.Native("host/AB/CD-01/img")));
+  EXPECT_EQ(scratch.Read("host/AB/CD-01/a.txt"), "a1");  // the removal proper takes the rest
+  EXPECT_EQ(ReadJournal(), "");
+}
+
+TEST_F(ReinstallTest, AnUpdateSetsAsideWholeOnlyTheFoldersWhoseEveryFileItReplaces) {
+  InstallVersion1();
+  // A near miss: a file of the user's own in sub\ keeps that folder, whose
+  // files are then replaced one by one.
+  scratch.Write("host/AB/CD-01/sub/mine.txt", "mine");
+  auto inode = [this](const char* rel) {
+    struct stat st {};
+    EXPECT_EQ(stat(scratch.Native(rel).c_str(), &st), 0) << rel;
+    return st.st_ino;
+  };
+  const auto img = inode("host/AB/CD-01/img"), sub = inode("host/AB/CD-01/sub"),
+             character = inode("host/AB/CD-01");
+  UsePackage(Version(2));
+  ASSERT_EQ(InstallerMain(context, front), 0) << ::testing::PrintToString(Shown());
+  EXPECT_NE(inode("host/AB/CD-01/img"), img);  // made anew
+  EXPECT_EQ(inode("host/AB/CD-01/sub"), sub);
+  EXPECT_EQ(inode("host/AB/CD-01"), character);  // the record's folder never goes aside
+  for (const char* name : {"p1", "p2", "p3"})
+    EXPECT_EQ(scratch.Read("host/AB/CD-01/img/" + std::string(name) + ".bmp"),
+              std::string(name) + "-2");
+  EXPECT_EQ(scratch.Read("host/AB/CD-01/sub/d.txt"), "d2");
+  EXPECT_EQ(scratch.Read("host/AB/CD-01/sub/mine.txt"), "mine");
+  for (const auto& [path, what] : World()) {
+    EXPECT_FALSE(czarchive::IsReservedName(path)) << path;
+    (void)what;
+  }
+  EXPECT_FALSE(fs::exists(scratch.Native("appdata/OrvelaDesk/Journals")) &&
+               !fs::is_empty(scratch.Native("appdata/OrvelaDesk/Journals")));
+}
+
 }  // namespace
 }  // namespace installer::testing
