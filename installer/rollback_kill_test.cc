@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "czarchive/entrycheck.h"
@@ -37,8 +38,16 @@ std::string Contents(int version, int folder, int file) {
   return "v" + std::to_string(version) + " " + FileName(folder, file) + std::string(200, '.');
 }
 
+/// How version 2 replaces version 1's files: with the same size and time
+/// (only the contents tell, so every file is set aside by itself), or with
+/// a later time (every folder is set aside whole).
+enum class Form { kFileByFile, kWholeFolders };
+
 /// Version 1 or 2 of a character of 3,000 files, as orvpack lays it out.
-std::string Package(int version) {
+std::string Package(int version, Form form) {
+  const orvpack::DosDateTime time = version == 2 && form == Form::kWholeFolders
+                                        ? orvpack::ToDosDateTime(2030, 1, 2, 3, 4, 6)
+                                        : orvpack::ToDosDateTime(2020, 1, 2, 3, 4, 6);
   PackageContents contents;
   contents.files = {Entry("AB/", ""), Entry("AB/CD-01/", "")};
   for (int d = 0; d < kFolders; ++d)
@@ -47,21 +56,23 @@ std::string Package(int version) {
       Entry("AB/CD-01/AB-CD-01.orv", "[character]\r\nv=" + std::to_string(version) + "\r\n"));
   for (int d = 0; d < kFolders; ++d)
     for (int f = 0; f < kPerFolder; ++f)
-      contents.files.push_back(Entry(FileName(d, f), Contents(version, d, f)));
+      contents.files.push_back(Entry(FileName(d, f), Contents(version, d, f), time));
   SetKey(contents.setup, "Dialogs", "");
   SetKey(contents.setup, "Version", std::to_string(version));
   contents.pre = {{"dropfig.ex_", "MZ-uninstaller-" + std::to_string(version)}};
   return contents.Bytes();
 }
 
-class KilledInstallTest : public ::testing::TestWithParam<const char*> {
+class KilledRunTest : public ::testing::Test {
  protected:
-  KilledInstallTest() {
+  KilledRunTest() {
     fs::create_directories(scratch.Native("bin"));
     fs::copy_file(ORVELA_INSTALL_NATIVE, scratch.Native("bin/install"));
-    scratch.Write("dl/v1.exe", Package(1));
-    scratch.Write("dl/v2.exe", Package(2));
     fs::create_directories(scratch.Native("tmp"));
+  }
+  void WritePackages(Form form) {
+    scratch.Write("dl/v1.exe", Package(1, form));
+    scratch.Write("dl/v2.exe", Package(2, form));
   }
 
   /// Starts `install -s <package>` in its own prefix and temporary folder.
@@ -158,10 +169,15 @@ class KilledInstallTest : public ::testing::TestWithParam<const char*> {
     return false;
   }
 
-  /// How many set-aside copies the character's folders hold.
+  /// How many set-aside copies the character's folders hold: files in its
+  /// file folders, and folders set aside whole beside them.
   int CountCopies() const {
     int n = 0;
     std::error_code error;
+    for (const auto& entry : fs::directory_iterator(scratch.Native("bin/AB/CD-01"), error))
+      if (entry.is_directory() &&
+          entry.path().filename().string().ends_with(czarchive::kSetAsideSuffix))
+        ++n;
     for (int d = 0; d < kFolders; ++d)
       for (const auto& entry : fs::directory_iterator(
                scratch.Native("bin/AB/CD-01/d" + std::to_string(d)), error))
@@ -169,32 +185,51 @@ class KilledInstallTest : public ::testing::TestWithParam<const char*> {
     return n;
   }
 
-  /// A file of version 1 is in place or set aside beside itself (under the
-  /// run's token).
+  /// A file of version 1 is in place, or set aside beside itself, or in its
+  /// folder set aside whole (under the run's token).
   bool Kept(const std::string& rel, const std::string& contents) const {
     if (scratch.Read("bin/" + rel) == contents) return true;
     const fs::path path = scratch.Native("bin/" + rel);
-    const std::string prefix = path.filename().string() + ".";
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
-      const std::string name = entry.path().filename().string();
-      if (name.starts_with(prefix) && name.ends_with(czarchive::kSetAsideSuffix) &&
-          scratch.Read(fs::relative(entry.path(), scratch.Native()).string()) == contents)
-        return true;
-    }
-    return false;
+    auto copies_of = [&](const fs::path& original, const std::function<bool(const fs::path&)>& holds) {
+      const std::string prefix = original.filename().string() + ".";
+      std::error_code error;
+      for (const auto& entry : fs::directory_iterator(original.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(czarchive::kSetAsideSuffix) &&
+            holds(entry.path()))
+          return true;
+      }
+      return false;
+    };
+    auto read = [&](const fs::path& file) {
+      return scratch.Read(fs::relative(file, scratch.Native()).string());
+    };
+    return copies_of(path, [&](const fs::path& copy) { return read(copy) == contents; }) ||
+           copies_of(path.parent_path(), [&](const fs::path& copy) {
+             return read(copy / path.filename()) == contents;
+           });
+  }
+
+  /// The folders the journal says a run set files aside in, or set aside
+  /// whole.
+  static int FoldersAside(const std::string& journal) {
+    return Count(journal, "\r\naside ") + Count(journal, "\r\nswap ");
   }
 
   testing_support::ScratchDir scratch;
 };
 
+class KilledInstallTest : public KilledRunTest,
+                          public ::testing::WithParamInterface<std::tuple<const char*, Form>> {};
+
 TEST_P(KilledInstallTest, TheNextInstallRestoresTheEarlierVersionThenInstallsTheNewOne) {
-  const std::string point = GetParam();
+  const std::string point = std::get<0>(GetParam());
+  WritePackages(std::get<1>(GetParam()));
   auto where = [&] {
     const std::string journal = Journal();
     const bool done = journal.find("\r\ndone\r\n") != std::string::npos;
     const bool registering = journal.find("\r\naside 0 \r\n") != std::string::npos;
-    const int folders = Count(journal, "\r\naside ");
+    const int folders = FoldersAside(journal);
     if (point == "first-copy") {
       if (folders > 2) return Place::kPast;
       return HasCopy("AB/CD-01/AB-CD-01.orv") ? Place::kAt : Place::kBefore;
@@ -221,6 +256,16 @@ TEST_P(KilledInstallTest, TheNextInstallRestoresTheEarlierVersionThenInstallsThe
     killed = KillAt(Start("v2.exe"), std::max(200L >> attempt, 5L), where);
   }
   ASSERT_TRUE(killed) << "never stopped at " << point;
+  // The form the update took: folders set aside whole, or files one by one.
+  if (point == "midway") {
+    const int swapped = Count(Journal(), "\r\nswap ");
+    // (One of the folders counted is the character's own, where the .orv
+    // file went aside by itself.)
+    if (std::get<1>(GetParam()) == Form::kWholeFolders)
+      EXPECT_GE(swapped, kFolders / 2 - 1);
+    else
+      EXPECT_EQ(swapped, 0);
+  }
 
   if (point != "commit") {
     // Not one file of version 1 is lost.
@@ -254,19 +299,26 @@ TEST_P(KilledInstallTest, TheNextInstallRestoresTheEarlierVersionThenInstallsThe
   EXPECT_NE(log.find(texts::kRecovered), std::string::npos) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, KilledInstallTest,
-                         ::testing::Values("first-copy", "midway", "registration", "commit"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::erase(name, '-');
-                           return name;
-                         });
+std::string FormName(Form form) {
+  return form == Form::kWholeFolders ? "WholeFolders" : "FileByFile";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, KilledInstallTest,
+    ::testing::Combine(::testing::Values("first-copy", "midway", "registration", "commit"),
+                       ::testing::Values(Form::kFileByFile, Form::kWholeFolders)),
+    [](const auto& info) {
+      std::string name = std::get<0>(info.param);
+      std::erase(name, '-');
+      return name + FormName(std::get<1>(info.param));
+    });
 
 /// The recovery itself killed partway (some copies renamed back, others
 /// not): the run after it completes the undo, then installs.
-class KilledRecoveryTest : public KilledInstallTest {};
+class KilledRecoveryTest : public KilledRunTest, public ::testing::WithParamInterface<Form> {};
 
-TEST_F(KilledRecoveryTest, ARecoveryKilledPartwayIsCompletedByTheNextRun) {
+TEST_P(KilledRecoveryTest, ARecoveryKilledPartwayIsCompletedByTheNextRun) {
+  WritePackages(GetParam());
   bool killed = false;
   for (int attempt = 0; attempt < 12 && !killed; ++attempt) {
     Reset();
@@ -276,7 +328,7 @@ TEST_F(KilledRecoveryTest, ARecoveryKilledPartwayIsCompletedByTheNextRun) {
     if (!KillAt(Start("v2.exe"), slice, [&] {
           const std::string journal = Journal();
           if (journal.find("\r\naside 0 \r\n") != std::string::npos) return Place::kPast;
-          return Count(journal, "\r\naside ") >= kFolders / 2 ? Place::kAt : Place::kBefore;
+          return FoldersAside(journal) >= kFolders / 2 ? Place::kAt : Place::kBefore;
         }))
       continue;
     const std::string journal = Journal();
@@ -297,6 +349,10 @@ TEST_F(KilledRecoveryTest, ARecoveryKilledPartwayIsCompletedByTheNextRun) {
   EXPECT_EQ(CountCopies(), 0);
   EXPECT_EQ(Journal(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, KilledRecoveryTest,
+                         ::testing::Values(Form::kFileByFile, Form::kWholeFolders),
+                         [](const auto& info) { return FormName(info.param); });
 
 }  // namespace
 }  // namespace installer::testing
