@@ -151,7 +151,9 @@ bool TPreflight::CheckEntry(std::string_view name) {
     ShowError(std::string(texts::kRecordInPackage) + "\r\n" + std::string(name));
     return false;
   }
-  return NoLinkOnTheWay(*guard_, install_dir_ + ToBackslashes(name), name);
+  // The folders on the way; a link in the entry's own place is never
+  // written through, but set aside like any file it replaces.
+  return NoLinkOnTheWay(*guard_, FileDirNoSlash(install_dir_ + ToBackslashes(name)), name);
 }
 
 }  // namespace installer

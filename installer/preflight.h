@@ -41,7 +41,9 @@ class TPreflight {
   /// nothing was written.
   bool Check();
   /// The check of one entry the extraction run writes, after Check: it is
-  /// not the record, and no link lies on its way. False after a message.
+  /// not the record, and no link lies among the folders on its way (a link
+  /// in its own place is set aside like any file the run replaces, never
+  /// written through). False after a message.
   bool CheckEntry(std::string_view name);
   /// Last, what the registration writes: no link on the way to the record
   /// or the uninstaller, and no other character's record in the way. False

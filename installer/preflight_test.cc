@@ -216,13 +216,14 @@ TEST_F(PreflightTest, NoLinkBelowTheHostFolderIsPassedThrough) {
       {"the type folder", dir_link("host/AB/CD-01"), "", "host/AB/CD-01", "AB/CD-01/"},
       {"a folder deep down", dir_link("host/AB/CD-01/a/b"), "", "host/AB/CD-01/a/b",
        "AB/CD-01/a/b/c.dat"},
+      // A link in an entry's own place is replaced, not written through.
       {"a file",
        [this] {
          std::filesystem::create_directories(scratch.Native("host/AB/CD-01/a/b"));
          std::filesystem::create_symlink(scratch.Native("out/target.txt"),
                                          scratch.Native("host/AB/CD-01/a/b/c.dat"));
        },
-       "", "host/AB/CD-01/a/b/c.dat", "AB/CD-01/a/b/c.dat"},
+       "", ""},
       {"the record",
        [this] {
          std::filesystem::create_directories(scratch.Native("host/AB/CD-01"));
@@ -258,6 +259,7 @@ TEST_F(PreflightTest, NoLinkBelowTheHostFolderIsPassedThrough) {
     const int exit_code = Install(contents);
     if (c.named.empty()) {
       EXPECT_EQ(exit_code, 0) << ::testing::PrintToString(Shown());
+      EXPECT_FALSE(std::filesystem::is_symlink(scratch.Native("host/AB/CD-01/a/b/c.dat")));
     } else {
       ExpectRefused(texts::kLinkInTheWay);
       std::string text = std::string(texts::kLinkInTheWay) + "\r\n" + scratch.Path(c.named);

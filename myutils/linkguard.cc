@@ -76,7 +76,11 @@ bool TLinkGuard::IsLinkIn(const std::string& folder, const std::string& folder_k
         folder, [&](const platform::DirEntry& entry) {
           if (entry.attributes & platform::kAttrReparsePoint) any_link = true;
         });
-    known = without_links_.emplace(folder_key, listed && !any_link).first;
+    // A folder that is not there yet holds nothing, link or not: the names
+    // a first install writes cost one question for their folder, not one
+    // each.
+    const bool missing = !listed && !platform::Current().fs->Attributes(folder);
+    known = without_links_.emplace(folder_key, missing || (listed && !any_link)).first;
   }
   return !known->second && IsLink(path);
 }

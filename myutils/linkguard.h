@@ -20,8 +20,9 @@ bool IsLink(std::string_view path);
 /// question costs the same at any depth. A name is asked of its folder's
 /// listing, read once: a folder that holds no link at all answers for every
 /// name in it, so the files of a folder cost one listing, not one question
-/// each. Only in a folder that holds a link, or cannot be read, is the name
-/// itself asked.
+/// each; a folder that is not there answers for every name in it too. Only
+/// in a folder that holds a link, or is there and cannot be read, is the
+/// name itself asked.
 class TLinkGuard {
  public:
   /// root: a full path; "\" or "/" separators, with or without a trailing

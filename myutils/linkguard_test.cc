@@ -22,10 +22,11 @@ class CountingFileSystem : public platform::testing::FaultyFileSystem {
   bool ListDirectory(std::string_view path,
                      const std::function<void(const platform::DirEntry&)>& visit) override {
     listed.emplace_back(path);
-    return FaultyFileSystem::ListDirectory(path, visit);
+    return path != unreadable && FaultyFileSystem::ListDirectory(path, visit);
   }
   std::vector<std::string> asked;   // whether a path is a link
   std::vector<std::string> listed;  // the folders read
+  std::string unreadable;           // a folder whose listing fails
 };
 
 class LinkGuardTest : public ::testing::Test {
@@ -106,6 +107,25 @@ TEST_F(LinkGuardTest, EachFolderIsAskedOnceWhateverTheDepthOrSpelling) {
   for (int i = 0; i < 100; ++i) upper += "/D" + std::to_string(i);
   EXPECT_EQ(guard.FirstLink(upper), std::nullopt);
   EXPECT_EQ(counting_.asked, std::vector<std::string>{});
+}
+
+TEST_F(LinkGuardTest, AFolderNotThereYetAnswersForEveryNameInIt) {
+  // A first install: 200 files in folders the run will make. Each missing
+  // folder is read and asked about once; no name is asked about by itself.
+  TLinkGuard guard(scratch_.Path("root"));
+  for (int i = 0; i < 200; ++i)
+    ASSERT_EQ(guard.FirstLink(scratch_.Path("root/new/a/f" + std::to_string(i))), std::nullopt);
+  EXPECT_EQ(counting_.listed.size(), 3u);  // root, root/new, root/new/a
+  EXPECT_EQ(counting_.asked,
+            (std::vector<std::string>{scratch_.Path("root/new"), scratch_.Path("root/new/a")}));
+  // Near miss: a folder that is there but cannot be read still has each
+  // name asked.
+  std::filesystem::create_directories(scratch_.Native("root/closed"));
+  counting_.asked.clear();
+  counting_.unreadable = scratch_.Path("root/closed");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(guard.FirstLink(scratch_.Path("root/closed/f" + std::to_string(i))), std::nullopt);
+  EXPECT_EQ(counting_.asked.size(), 4u);  // the folder itself, then each name
 }
 
 TEST_F(LinkGuardTest, InAFolderThatHoldsALinkEachNameIsAsked) {
