@@ -69,15 +69,15 @@ done
 
 bench_work_dir install-bench
 
-echo "=== building install and orvpack (release) in $build_dir"
-bench_build . release "$build_dir" orvpack install_native
-orvpack=$(realpath "$build_dir/tools/orvpack")
-installer=$(realpath "$build_dir/installer/install")
 base_installer=
 if [ -n "${BASE:-}" ]; then
   bench_base "$BASE" release install_native
   base_installer=$base_dir/installer/install
 fi
+echo "=== building install and orvpack (release) in $build_dir"
+bench_build . release "$build_dir" orvpack install_native
+orvpack=$(realpath "$build_dir/tools/orvpack")
+installer=$(realpath "$build_dir/installer/install")
 
 # A Wine prefix of our own (empty: no Programs folder, so no shortcut) and a
 # temporary folder of our own for the working folders and the silent log.

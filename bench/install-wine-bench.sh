@@ -63,15 +63,15 @@ fi
 wine_bench_preset
 bench_work_dir install-wine-bench
 
-echo "=== building install.exe and orvpack.exe ($preset): this checkout"
-bench_build . "$preset" "build/$preset" install_win32 orvpack
-install_exe=$PWD/build/$preset/installer/win32/install.exe
-orvpack_exe=$PWD/build/$preset/tools/orvpack.exe
 base_exe=
 if [ -n "${BASE:-}" ]; then
   bench_base "$BASE" "$preset" install_win32
   base_exe=$base_dir/installer/win32/install.exe
 fi
+echo "=== building install.exe and orvpack.exe ($preset): this checkout"
+bench_build . "$preset" "build/$preset" install_win32 orvpack
+install_exe=$PWD/build/$preset/installer/win32/install.exe
+orvpack_exe=$PWD/build/$preset/tools/orvpack.exe
 
 wine_bench_session
 cd "$work"

@@ -1,4 +1,5 @@
 # What the benchmark scripts share; sourced by them, not run.
+# shellcheck shell=bash
 
 [ -x /usr/bin/time ] || { echo "missing GNU time (/usr/bin/time): run scripts/setup.sh" >&2; exit 1; }
 
@@ -65,6 +66,7 @@ bench_base() {
   fi
   echo "=== building $* ($preset): BASE=$revision ($base_name)"
   bench_build "$tree" "$preset" "build/$preset" "$@"
+  # shellcheck disable=SC2034 # for the caller
   base_dir=$tree/build/$preset
 }
 
@@ -255,8 +257,10 @@ windows_name() {
 # the uninstaller in place and the record listing every entry.
 check_record() {
   local record=$1/BE/NC/uinstall.ini items entries
-  [ -f "$record" ] && [ -f "$1/dropfig.exe" ] ||
-    { echo "the install into $1 left no record or uninstaller" >&2; exit 1; }
+  if [ ! -f "$record" ] || [ ! -f "$1/dropfig.exe" ]; then
+    echo "the install into $1 left no record or uninstaller" >&2
+    exit 1
+  fi
   items=$(grep -c '^item[0-9]*=BE' "$record")
   # The files, their folders, BE\, BE\NC\ and the .orv file.
   entries=$(( $2 + ($2 + 99) / 100 + 3 ))

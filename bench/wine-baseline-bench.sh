@@ -38,10 +38,10 @@ pick_tools install base remove base-remove
 wine_bench_preset
 bench_work_dir wine-baseline-bench
 
+bench_base "$BASE" "$preset" install_win32 dropfig
 echo "=== building install.exe, dropfig.exe and orvpack.exe ($preset): this checkout"
 bench_build . "$preset" "build/$preset" install_win32 dropfig orvpack
 new_dir=$PWD/build/$preset
-bench_base "$BASE" "$preset" install_win32 dropfig
 
 wine_bench_session
 cd "$work"
