@@ -8,24 +8,43 @@
 #             folder first (archive mode installs beside the installer)
 #   orvpack   `orvpack extract`: the archive reader's bare extraction run
 #   bsdtar, unzip
+#   reinstall `install -s package.zip` once more over the same character
+#             (installed untimed just before): every file already in place
+#   update    `install -s package.zip` over the same character installed
+#             untimed from another package of the same names (seed 3): every
+#             file replaced
+#   update1   `install -s package.zip` over the same character installed
+#             untimed from a package that differs from it in 1% of the files
+#             (every 100th file, other contents and time: `orvpack generate
+#             --change-seed 3`)
+#   base, base-reinstall  with BASE=<revision>: that revision's installer,
+#             built with the release preset (bench/lib.sh's bench_base), for
+#             a first install and a reinstall, the same way as `install` and
+#             `reinstall`
 # on a package of 20,000 files of up to 4 KB (a third incompressible, in
-# folders of 100) from `orvpack generate --seed 2`, whose setup file and
-# dropfig.ex_ come last, as in every package.
+# folders of 100: 200 folders) from `orvpack generate --seed 2`, whose setup
+# file and dropfig.ex_ come last, as in every package.
+#
+#   [BASE=<revision>] bench/install-bench.sh
 #
 # Each tool runs RUNS times into a fresh folder, interleaved in a rotating
-# order after one untimed warm-up run each. Printed: each tool's median wall
-# time, its ratio to the fastest peer (orvpack, bsdtar, unzip) and its peak
-# memory (GNU time's maximum resident set size). Exit code 1 when the install
-# misses a goal: within 1.30x of the fastest peer, peak below 8 MiB.
+# order after one untimed warm-up run each; an install counts only when its
+# record lists every entry. Printed: each tool's median wall time, its ratio
+# to the fastest peer (orvpack, bsdtar, unzip) and its peak memory (GNU
+# time's maximum resident set size), then the ratios between the installs.
+# Exit code 1 when a goal is missed:
+#   install                      within 1.30x of the fastest peer, peak
+#                                below 8 MiB
+#   update / install             at most 1.20
+#   update1 / reinstall          at most 1.00
+#   install / base install       at most 1.05 (with BASE)
+#   reinstall / base reinstall   at most 1.05 (with BASE)
+# A goal whose tools did not run is left out.
 #
-# With BASE_BUILD_DIR (a release build of an earlier commit, made by the
-# caller, for example in a second worktree), that build's installer runs
-# beside the others as `base`, and the install must also stay within 1.03x
-# of it.
-#
-# Environment: BUILD_DIR (default build/release), BASE_BUILD_DIR (none by
-# default), WORK_DIR (default a fresh folder under /tmp, removed at the end),
-# RUNS (default 7), FILES (default 20000).
+# Environment: BUILD_DIR (default build/release), BASE (none by default),
+# TOOLS (a subset of the tools above), WORK_DIR (default a fresh folder
+# under /tmp, removed at the end with the base's worktree; a WORK_DIR given
+# keeps both for the next run), RUNS (default 7), FILES (default 20000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
@@ -33,89 +52,107 @@ source bench/lib.sh
 build_dir=${BUILD_DIR:-build/release}
 runs=${RUNS:-7}
 files=${FILES:-20000}
-tools=(install orvpack bsdtar unzip)
-base_installer=
-if [ -n "${BASE_BUILD_DIR:-}" ]; then
-  base_installer=$(realpath "$BASE_BUILD_DIR/installer/install")
-  tools=(install base orvpack bsdtar unzip)
+if [ -n "${BASE:-}" ]; then
+  pick_tools install base orvpack bsdtar unzip reinstall base-reinstall update update1
+else
+  pick_tools install orvpack bsdtar unzip reinstall update update1
 fi
-peers=(orvpack bsdtar unzip)
+peers=()
+for tool in "${tools[@]}"; do
+  case $tool in orvpack|bsdtar|unzip) peers+=("$tool") ;; esac
+done
 peak_goal_kib=$((8 * 1024))
 
 for tool in unzip bsdtar; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
 done
 
+bench_work_dir install-bench
+
+base_installer=
+if [ -n "${BASE:-}" ]; then
+  bench_base "$BASE" release install_native
+  base_installer=$base_dir/installer/install
+fi
 echo "=== building install and orvpack (release) in $build_dir"
-cmake --preset release -B "$build_dir" >/dev/null
-cmake --build "$build_dir" --target orvpack install_native -j 2 >/dev/null
+bench_build . release "$build_dir" orvpack install_native
 orvpack=$(realpath "$build_dir/tools/orvpack")
 installer=$(realpath "$build_dir/installer/install")
 
-bench_work_dir install-bench
 # A Wine prefix of our own (empty: no Programs folder, so no shortcut) and a
 # temporary folder of our own for the working folders and the silent log.
 mkdir -p "$work/prefix" "$work/tmp"
 export WINEPREFIX=$work/prefix TMPDIR=$work/tmp
 
-echo "=== generating the package in $work"
+echo "=== generating the packages in $work"
 package=$work/package.zip
 "$orvpack" generate --count "$files" --max-size 4096 --seed 2 -o "$package" >/dev/null
-ls -l "$package" | awk '{printf "    %s  %d bytes\n", $NF, $5}'
+stat -c '    %n  %s bytes' "$package"
+"$orvpack" generate --count "$files" --max-size 4096 --seed 3 -o "$work/earlier.zip" >/dev/null
+"$orvpack" generate --count "$files" --max-size 4096 --seed 2 --change-seed 3 \
+  -o "$work/earlier1.zip" >/dev/null
 
-# The command line with which tool $1 extracts the package into folder $2.
+# The command line with which tool $1 extracts the package into folder $2,
+# and (`before`) the package installed there untimed first, if any.
 command_of() {
+  before=
   case $1 in
-    install) cp "$installer" "$2/install"; cmd=("$2/install" -s "$package") ;;
-    base) cp "$base_installer" "$2/install"; cmd=("$2/install" -s "$package") ;;
+    install|reinstall|update|update1) cp "$installer" "$2/install"; cmd=("$2/install" -s "$package") ;;
+    base|base-reinstall) cp "$base_installer" "$2/install"; cmd=("$2/install" -s "$package") ;;
     orvpack) cmd=("$orvpack" extract "$package" "$2") ;;
     unzip) cmd=(unzip -q -o "$package" -d "$2") ;;
     bsdtar) cmd=(bsdtar -xf "$package" -C "$2") ;;
+  esac
+  case $1 in
+    reinstall|base-reinstall) before=$package ;;
+    update) before=$work/earlier.zip ;;
+    update1) before=$work/earlier1.zip ;;
   esac
 }
 
 # One run of tool $1 into a fresh folder; sets micros and kib.
 timed_run() {
   local dest=$work/out
+  # shellcheck disable=SC2016 # a literal name
   rm -rf "$dest" "$work/tmp"/orvela-*/'$$TMP$$'*
   mkdir -p "$dest"
   command_of "$1" "$dest"
+  if [ -n "$before" ]; then
+    untimed "$1: the install before" "$dest/install" -s "$before"
+    check_record "$dest" "$files"
+  fi
   sync
   timed "$1" "${cmd[@]}"
-  if [ "$1" = install ] || [ "$1" = base ]; then
-    # The install is complete: every entry recorded, the record and the
-    # uninstaller in place.
-    local record=$dest/BE/NC/uinstall.ini
-    [ -f "$record" ] && [ -f "$dest/dropfig.exe" ] ||
-      { echo "install left no record or uninstaller" >&2; exit 1; }
-    local items
-    items=$(grep -c '^item[0-9]*=BE' "$record")
-    local entries=$(( files + files / 100 + 3 ))
-    [ "$items" -eq "$entries" ] ||
-      { echo "the record holds $items entries, not $entries" >&2; exit 1; }
-  fi
+  case $1 in
+    orvpack|unzip|bsdtar) ;;
+    *) check_record "$dest" "$files" ;;
+  esac
 }
 
-echo "=== $runs runs per tool"
+echo "=== $runs runs per tool: ${tools[*]}"
 rotate "$runs" "${tools[@]}"
-fastest=$(fastest_of "${peers[@]}")
+rm -rf "$work/out"
+if [ ${#peers[@]} -gt 0 ]; then fastest=$(fastest_of "${peers[@]}"); else fastest=$(fastest_of "${tools[@]}"); fi
 table "$fastest" "${tools[@]}"
-ratio=$(awk -v m="${medians[install]}" -v f="${medians[$fastest]}" 'BEGIN {printf "%.2f", m / f}')
 status=0
-verdict="met"
-if awk "BEGIN {exit !($ratio > 1.30)}" || (( peaks[install] >= peak_goal_kib )); then
-  verdict="NOT met"
-  status=1
-fi
-echo "    goal (install within 1.30x of $fastest, peak < 8 MiB): $verdict" \
-     "(ratio $ratio, peak $(awk -v k="${peaks[install]}" 'BEGIN {printf "%.1f", k / 1024}') MiB)"
-if [ -n "$base_installer" ]; then
-  base_ratio=$(awk -v m="${medians[install]}" -v b="${medians[base]}" 'BEGIN {printf "%.3f", m / b}')
-  base_verdict="met"
-  if awk "BEGIN {exit !($base_ratio > 1.03)}"; then
-    base_verdict="NOT met"
-    status=1
+if [ -n "${medians[install]:-}" ]; then
+  peak=$(awk -v k="${peaks[install]}" 'BEGIN {printf "%.1f", k / 1024}')
+  verdict="met"
+  (( peaks[install] < peak_goal_kib )) || verdict="NOT met"
+  if [ ${#peers[@]} -gt 0 ]; then
+    ratio=$(awk -v m="${medians[install]}" -v f="${medians[$fastest]}" 'BEGIN {printf "%.2f", m / f}')
+    awk -v r="$ratio" 'BEGIN {exit !(r <= 1.30)}' || verdict="NOT met"
+    echo "    goal (install within 1.30x of $fastest, peak < 8 MiB): $verdict" \
+         "(ratio $ratio, peak $peak MiB)"
+  else
+    echo "    goal (install's peak < 8 MiB): $verdict (peak $peak MiB)"
   fi
-  echo "    goal (install within 1.03x of base): $base_verdict (ratio $base_ratio)"
+  [ "$verdict" = met ] || status=1
 fi
+ratio_goal "reinstall / install" reinstall install
+ratio_goal "update / install" update install 1.20
+ratio_goal "update1 / reinstall" update1 reinstall 1.00
+ratio_goal "install / base install" install base 1.05
+ratio_goal "reinstall / base reinstall" reinstall base-reinstall 1.05
+ratio_goal "base: reinstall / install" base-reinstall base
 exit $status

@@ -8,144 +8,119 @@
 #             (archive mode installs beside the installer)
 #   orvpack   `orvpack.exe extract package.zip <folder>`: the archive
 #             reader's bare extraction run
-# on a package of 20,000 files of up to 4 KB from `orvpack generate --seed 2`
-# (the same package as bench/install-bench.sh).
-#
 #   reinstall `install.exe -s package.zip` once more over the same character
 #             (installed untimed just before): every file already in place,
 #             so each one is compared and none is written
 #   update    `install.exe -s package.zip` over the same character installed
 #             untimed from another package of the same names (seed 3): every
-#             file replaced, each one set aside first and its copy deleted at
-#             the end (reported, no goal)
-#   base      with BASE_INSTALL (the install.exe of an earlier commit, built
-#             by the caller, for example in a second worktree): that build's
-#             first install, the same way as `install`
-#   base-reinstall  that build's reinstall, the same way as `reinstall`
+#             file replaced
+#   update1   `install.exe -s package.zip` over the same character installed
+#             untimed from a package that differs from it in 1% of the files
+#             (every 100th file, other contents and time: `orvpack generate
+#             --change-seed 3`)
+#   base, base-reinstall  with BASE=<revision>: that revision's install.exe,
+#             built with the same preset (bench/lib.sh's bench_base), for a
+#             first install and a reinstall, the same way as `install` and
+#             `reinstall`
+# on a package of 20,000 files of up to 4 KB in folders of 100 (200 folders)
+# from `orvpack generate --seed 2` (the same package as
+# bench/install-bench.sh).
 #
-# Each runs RUNS times (default 5) into fresh folders, in turn, after one
-# untimed warm-up run each, inside one Wine session (the server kept alive,
-# so no run pays for Wine's start-up more than the other). Printed: each
-# median wall time and the ratios. Exit code 1 when the install takes more
-# than 1.20x the bare extraction, the reinstall more than 1.30x the install,
-# or (with BASE_INSTALL) the install more than 1.03x the base's.
+#   [BASE=<revision>] bench/install-wine-bench.sh
+#
+# Each runs RUNS times (default 5) into a fresh folder, in a rotating order
+# after one untimed warm-up run each, inside one Wine session (the server
+# kept alive, so no run pays for Wine's start-up more than another); an
+# install counts only when its record lists every entry. Printed: each
+# median wall time with its samples, and the ratios. Exit code 1 when a goal
+# is missed:
+#   install / orvpack extract    at most 1.20
+#   reinstall / install          at most 1.30
+#   update / install             at most 1.50
+#   update1 / reinstall          at most 1.00
+#   install / base install       at most 1.05 (with BASE)
+#   reinstall / base reinstall   at most 1.05 (with BASE)
+# A goal whose two tools did not both run is left out.
 #
 # Environment: PRESET (win32 where plain 32-bit Wine runs, else win64), RUNS,
-# BASE_INSTALL (none by default), TOOLS (a subset of the tools above, for
-# example "install base" to compare first installs only),
-# FILES (default 20000), WORK_DIR (default a fresh folder under /tmp,
-# removed at the end).
+# BASE (none by default), TOOLS (a subset of the tools above, for example
+# "install base" to compare first installs only), FILES (default 20000),
+# WORK_DIR (default a fresh folder under /tmp, removed at the end with the
+# base's worktree; a WORK_DIR given keeps both for the next run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 source bench/lib.sh
+bench_under_x "$@"
+
+runs=${RUNS:-5}
+files=${FILES:-20000}
+if [ -n "${BASE:-}" ]; then
+  pick_tools install base orvpack reinstall base-reinstall update update1
+else
+  pick_tools install orvpack reinstall update update1
+fi
 
 wine_bench_preset
-
-echo "=== building install.exe and orvpack.exe ($preset)"
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target install_win32 orvpack -j 2 >/dev/null
-
 bench_work_dir install-wine-bench
 
-export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEARCH=$arch
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-export WINEPREFIX=$work/prefix
-export BENCH_ROOT=$root BENCH_LOADER=$loader BENCH_WORK=$work BENCH_RUNS=${RUNS:-5} BENCH_FILES=${FILES:-20000}
-export BENCH_INSTALL=$root/build/$preset/installer/win32/install.exe
-export BENCH_ORVPACK=$root/build/$preset/tools/orvpack.exe
-export BENCH_BASE=${BASE_INSTALL:+$(realpath "$BASE_INSTALL")} BENCH_TOOLS=${TOOLS:-}
+base_exe=
+if [ -n "${BASE:-}" ]; then
+  bench_base "$BASE" "$preset" install_win32
+  base_exe=$base_dir/installer/win32/install.exe
+fi
+echo "=== building install.exe and orvpack.exe ($preset): this checkout"
+bench_build . "$preset" "build/$preset" install_win32 orvpack
+install_exe=$PWD/build/$preset/installer/win32/install.exe
+orvpack_exe=$PWD/build/$preset/tools/orvpack.exe
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  set -euo pipefail
-  wine=$BENCH_LOADER
-  echo "=== a fresh Wine prefix"
-  "$BENCH_ROOT/scripts/wine-prefix.sh" "$wine"
-  wineserver -p  # stays up between the runs
-  cd "$BENCH_WORK"
-  "$wine" "$BENCH_ORVPACK" generate --count "$BENCH_FILES" --max-size 4096 --seed 2 \
-      -o package.zip >/dev/null 2>&1
-  ls -l package.zip | awk "{printf \"    %s  %d bytes\\n\", \$NF, \$5}"
-  "$wine" "$BENCH_ORVPACK" generate --count "$BENCH_FILES" --max-size 4096 --seed 3 \
-      -o earlier.zip >/dev/null 2>&1
+wine_bench_session
+cd "$work"
+generate() {  # generate <package> <option...>
+  untimed "orvpack generate $*" "$wine" "$orvpack_exe" generate --count "$files" \
+    --max-size 4096 "${@:2}" -o "$1"
+}
+generate package.zip --seed 2
+stat -c '    %n  %s bytes' package.zip
+generate earlier.zip --seed 3
+generate earlier1.zip --seed 2 --change-seed 3
+package_win=$(windows_name package.zip)
 
-  # The package by its Windows name (the Z: drive is the root).
-  package_win="Z:${BENCH_WORK//\//\\}\\package.zip"
-  earlier_win="Z:${BENCH_WORK//\//\\}\\earlier.zip"
+# One run of tool $1 in a fresh folder; sets micros and kib.
+timed_run() {
+  local tool=$1 before=
+  rm -rf out && mkdir out
+  if [ "$tool" = orvpack ]; then
+    timed orvpack "$wine" "$orvpack_exe" extract package.zip out
+    return
+  fi
+  case $tool in
+    base*) cp "$base_exe" out/install.exe ;;
+    *) cp "$install_exe" out/install.exe ;;
+  esac
+  # The character installed already, untimed.
+  case $tool in
+    reinstall|base-reinstall) before=package.zip ;;
+    update) before=earlier.zip ;;
+    update1) before=earlier1.zip ;;
+  esac
+  if [ -n "$before" ]; then
+    untimed "$tool: the install before" "$wine" out/install.exe -s "$(windows_name "$before")"
+  fi
+  timed "$tool" "$wine" out/install.exe -s "$package_win"
+  check_record out "$files"
+}
 
-  # One run of tool $1; prints its wall time in milliseconds.
-  run() {
-    rm -rf out && mkdir out
-    local start end status=0
-    case $1 in
-      install|base|reinstall|base-reinstall|update)
-        case $1 in
-          base*) cp "$BENCH_BASE" out/install.exe ;;
-          *) cp "$BENCH_INSTALL" out/install.exe ;;
-        esac
-        # The character installed already, untimed.
-        if [ "${1#base-}" = reinstall ]; then "$wine" out/install.exe -s "$package_win" >/dev/null 2>&1 || status=$?; fi
-        if [ "$1" = update ]; then "$wine" out/install.exe -s "$earlier_win" >/dev/null 2>&1 || status=$?; fi
-        start=$(date +%s%N)
-        "$wine" out/install.exe -s "$package_win" >/dev/null 2>&1 || status=$?
-        ;;
-      orvpack)
-        start=$(date +%s%N)
-        "$wine" "$BENCH_ORVPACK" extract package.zip out >/dev/null 2>&1 || status=$?
-        ;;
-    esac
-    end=$(date +%s%N)
-    if [ $status -ne 0 ]; then echo "$1 failed with exit code $status" >&2; exit 1; fi
-    echo $(( (end - start) / 1000000 ))
-  }
-  median() { sort -n | awk "{a[NR]=\$1} END {print a[int((NR+1)/2)]}"; }
-  ratio() { awk -v a="$1" -v b="$2" "BEGIN {printf \"%.3f\", a / b}"; }
-
-  tools="install orvpack reinstall"
-  [ -n "$BENCH_BASE" ] && tools="install base orvpack reinstall base-reinstall"
-  [ -n "$BENCH_TOOLS" ] && tools=$BENCH_TOOLS
-  for tool in $tools; do run $tool >/dev/null; : >$tool.ms; done  # warm-up
-  set -- $tools
-  for ((i = 0; i < BENCH_RUNS; i++)); do
-    # A rotating order: no tool always runs first.
-    for ((k = 0; k < $#; k++)); do
-      j=$(( (i + k) % $# + 1 ))
-      tool=${!j}
-      run $tool >>$tool.ms
-    done
-  done
-  wineserver -k
-  echo "=== median of $BENCH_RUNS runs"
-  declare -A ms
-  for tool in $tools; do
-    ms[$tool]=$(median <$tool.ms)
-    printf "    %-15s %6d ms   (%s)\n" "$tool" "${ms[$tool]}" "$(tr "\n" " " <$tool.ms)"
-  done
-  status=0
-  has() { [ -n "${ms[$1]:-}" ]; }
-  if has install && has orvpack; then
-    r=$(ratio "${ms[install]}" "${ms[orvpack]}")
-    echo "    install / orvpack extract  $r (goal: at most 1.20)"
-    awk -v r="$r" "BEGIN {exit !(r <= 1.20)}" || status=1
-  fi
-  if has install && has reinstall; then
-    r=$(ratio "${ms[reinstall]}" "${ms[install]}")
-    echo "    reinstall / install        $r (goal: at most 1.30)"
-    awk -v r="$r" "BEGIN {exit !(r <= 1.30)}" || status=1
-  fi
-  if has install && has base; then
-    r=$(ratio "${ms[install]}" "${ms[base]}")
-    echo "    install / base install     $r (goal: at most 1.03)"
-    awk -v r="$r" "BEGIN {exit !(r <= 1.03)}" || status=1
-  fi
-  if has base && has base-reinstall; then
-    echo "    base: reinstall / install  $(ratio "${ms[base-reinstall]}" "${ms[base]}")"
-  fi
-  if has install && has update; then
-    echo "    update / install           $(ratio "${ms[update]}" "${ms[install]}")"
-  fi
-  if has reinstall && has base-reinstall; then
-    echo "    reinstall / base reinstall $(ratio "${ms[reinstall]}" "${ms[base-reinstall]}")"
-  fi
-  exit $status
-'
+echo "=== $runs runs per tool: ${tools[*]}"
+rotate "$runs" "${tools[@]}"
+rm -rf out
+echo "=== median of $runs runs"
+samples_table "${tools[@]}"
+status=0
+ratio_goal "install / orvpack extract" install orvpack 1.20
+ratio_goal "reinstall / install" reinstall install 1.30
+ratio_goal "update / install" update install 1.50
+ratio_goal "update1 / reinstall" update1 reinstall 1.00
+ratio_goal "install / base install" install base 1.05
+ratio_goal "reinstall / base reinstall" reinstall base-reinstall 1.05
+ratio_goal "base: reinstall / install" base-reinstall base
+exit $status

@@ -13,9 +13,9 @@
 # A second character's record keeps the uninstaller from deleting itself.
 # The tree is made once on the Linux side and copied afresh, untimed,
 # before every run. Each tool runs RUNS times (default 5) in a rotating
-# order after one untimed warm-up run each, the Wine server kept alive.
-# Printed: each median wall time and their ratio; exit code 1 when dropfig
-# takes more than 1.30x the bare loop.
+# order after one untimed warm-up run each (bench/lib.sh's rotate), the Wine
+# server kept alive. Printed: each median wall time with its samples and
+# their ratio; exit code 1 when dropfig takes more than 1.30x the bare loop.
 #
 # Environment: PRESET (win32 where 32-bit Wine runs, else win64), RUNS,
 # FILES, WORK_DIR (default a fresh folder under /tmp, removed at the end).
@@ -23,16 +23,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source bench/lib.sh
+bench_under_x "$@"
 
-wine_bench_preset
 goal=1.30
+runs=${RUNS:-5}
+files=${FILES:-50000}
+wine_bench_preset
+bench_work_dir remove-wine-bench
 
 echo "=== building dropfig.exe and remove_bench.exe ($preset)"
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target dropfig remove_bench -j 2 >/dev/null
-
-bench_work_dir remove-wine-bench
-files=${FILES:-50000}
+bench_build . "$preset" "build/$preset" dropfig remove_bench
+remove_exe=$root/build/$preset/wintests/remove_bench.exe
 
 echo "=== the installed character: $files files in folders of 100"
 rm -rf "$work/master"
@@ -67,62 +68,31 @@ cp "$root/build/$preset/uninstaller/win32/dropfig.exe" "$host/dropfig.exe"
 find "$host/BE" -name '*.dat' | sort | sed "s|^$work/master|Z:$work/run|; s|/|\\\\|g" >"$work/list.txt"
 echo "    $(wc -l <"$work/list.txt") files listed"
 
-export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEARCH=$arch
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-export WINEPREFIX=$work/prefix
-export BENCH_ROOT=$root BENCH_LOADER=$loader BENCH_WORK=$work BENCH_RUNS=${RUNS:-5} BENCH_GOAL=$goal
-export BENCH_REMOVE=$root/build/$preset/wintests/remove_bench.exe
+wine_bench_session
+cd "$work"
+list_win=$(windows_name list.txt)
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  set -euo pipefail
-  wine=$BENCH_LOADER
-  echo "=== a fresh Wine prefix"
-  "$BENCH_ROOT/scripts/wine-prefix.sh" "$wine"
-  wineserver -p  # stays up between the runs
-  cd "$BENCH_WORK"
-  list_win="Z:${BENCH_WORK//\//\\}\\list.txt"
+# One run of tool $1 on a fresh copy of the tree; sets micros and kib.
+timed_run() {
+  rm -rf run && cp -a master run && sync
+  case $1 in
+    dropfig)
+      cd run/Host
+      timed dropfig "$wine" dropfig.exe -s BE-NC
+      cd "$work"
+      [ ! -e run/Host/BE ] || { echo "dropfig left run/Host/BE behind" >&2; exit 1; }
+      ;;
+    deletefile)
+      timed deletefile "$wine" "$remove_exe" "$list_win"
+      ;;
+  esac
+}
 
-  # One run of tool $1 on a fresh copy of the tree; prints its wall time in ms.
-  run() {
-    rm -rf run && cp -a master run && sync
-    local start end status=0
-    case $1 in
-      dropfig)
-        start=$(date +%s%N)
-        (cd run/Host && "$wine" dropfig.exe -s BE-NC >/dev/null 2>&1) || status=$?
-        end=$(date +%s%N)
-        [ ! -e run/Host/BE ] || { echo "dropfig left run/Host/BE behind" >&2; status=1; }
-        ;;
-      deletefile)
-        start=$(date +%s%N)
-        "$wine" "$BENCH_REMOVE" "$list_win" >/dev/null 2>&1 || status=$?
-        end=$(date +%s%N)
-        ;;
-    esac
-    if [ $status -ne 0 ]; then echo "$1 failed with exit code $status" >&2; exit 1; fi
-    echo $(( (end - start) / 1000000 ))
-  }
-  median() { sort -n | awk "{a[NR]=\$1} END {print a[int((NR+1)/2)]}"; }
-
-  tools="dropfig deletefile"
-  for tool in $tools; do run $tool >/dev/null; : >$tool.ms; done  # warm-up
-  set -- $tools
-  for ((i = 0; i < BENCH_RUNS; i++)); do
-    for ((k = 0; k < $#; k++)); do
-      j=$(( (i + k) % $# + 1 ))
-      tool=${!j}
-      run $tool >>$tool.ms
-    done
-  done
-  rm -rf run
-  wineserver -k
-  echo "=== median of $BENCH_RUNS runs"
-  declare -A ms
-  for tool in $tools; do
-    ms[$tool]=$(median <$tool.ms)
-    printf "    %-12s %6d ms   (%s)\n" "$tool" "${ms[$tool]}" "$(tr "\n" " " <$tool.ms)"
-  done
-  r=$(awk -v a="${ms[dropfig]}" -v b="${ms[deletefile]}" "BEGIN {printf \"%.2f\", a / b}")
-  echo "    dropfig -s / DeleteFileW loop  $r (goal: at most $BENCH_GOAL)"
-  awk -v r="$r" -v g="$BENCH_GOAL" "BEGIN {exit !(r <= g)}"
-'
+echo "=== $runs runs per tool: dropfig deletefile"
+rotate "$runs" dropfig deletefile
+rm -rf run
+echo "=== median of $runs runs"
+samples_table dropfig deletefile
+status=0
+ratio_goal "dropfig -s / DeleteFileW loop" dropfig deletefile "$goal"
+exit $status

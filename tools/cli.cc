@@ -25,7 +25,7 @@ constexpr char kUsage[] =
     "  orvpack check --setup <setup.ini> --files <folder> [--pre <file>]...\n"
     "  orvpack extract <package> <folder>\n"
     "  orvpack generate --count <files> --max-size <bytes> [--seed <n>] [--per-folder <n>] "
-    "[--stub <exe>] -o <package>\n";
+    "[--change-seed <n> [--change-every <n>]] [--stub <exe>] -o <package>\n";
 
 /// A command line split into options (each may repeat) and plain arguments.
 struct Parsed {
@@ -193,7 +193,8 @@ int Extract(const std::vector<std::string>& args, std::string&, std::string& err
 }
 
 int Generate(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  Parsed p = Parse(args, 1, {"--count", "--max-size", "--seed", "--per-folder", "--stub", "-o"});
+  Parsed p = Parse(args, 1, {"--count", "--max-size", "--seed", "--per-folder", "--change-seed",
+                                "--change-every", "--stub", "-o"});
   if (!p.problem.empty()) return Usage(err, p.problem);
   GenerateRequest request;
   std::optional<uint64_t> count = Number(p.One("--count")), size = Number(p.One("--max-size"));
@@ -211,6 +212,17 @@ int Generate(const std::vector<std::string>& args, std::string& out, std::string
     std::optional<uint64_t> per = Number(p.One("--per-folder"));
     if (!per || *per == 0 || *per > 60000) return Usage(err, "--per-folder needs 1 to 60000");
     request.per_folder = static_cast<uint32_t>(*per);
+  }
+  if (p.Has("--change-seed")) {
+    std::optional<uint64_t> seed = Number(p.One("--change-seed"));
+    if (!seed) return Usage(err, "--change-seed needs a number");
+    request.change_seed = *seed;
+  }
+  if (p.Has("--change-every")) {
+    std::optional<uint64_t> every = Number(p.One("--change-every"));
+    if (!request.change_seed || !every || *every == 0 || *every > 60000)
+      return Usage(err, "--change-every needs --change-seed and 1 to 60000");
+    request.change_every = static_cast<uint32_t>(*every);
   }
   std::optional<std::string> o = CorePath(*output, err);
   if (!o) return kExitUsage;

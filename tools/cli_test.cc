@@ -24,6 +24,10 @@ TEST(CommandLine, WrongLinesAreUsageErrors) {
       {"build", "--stub"},
       {"generate", "--count", "ten", "--max-size", "10", "-o", "p"},
       {"generate", "--count", "10", "--max-size", "10", "--per-folder", "0", "-o", "p"},
+      {"generate", "--count", "10", "--max-size", "10", "--change-seed", "x", "-o", "p"},
+      {"generate", "--count", "10", "--max-size", "10", "--change-every", "5", "-o", "p"},
+      {"generate", "--count", "10", "--max-size", "10", "--change-seed", "3", "--change-every",
+       "0", "-o", "p"},
   };
   for (const auto& line : lines) {
     Outcome run = RunCommand(line);
@@ -84,6 +88,54 @@ TEST(CommandLine, GenerateIsDeterministicAndMakesAGoodPackage) {
 
   Outcome check = RunCommand({"check", dir.Native("a.zip").string()});
   EXPECT_EQ(check.out, "signature: none (the package is not signed)\n0 errors, 0 warnings\n");
+}
+
+TEST(CommandLine, GenerateWithAChangeSeedChangesEveryNthFileOnly) {
+  testing_support::ScratchDir dir;
+  auto generate = [&](const std::string& name, std::vector<std::string> extra) {
+    std::vector<std::string> line = {"generate", "--count", "250", "--max-size", "3000",
+                                     "--seed",   "7",       "-o",    dir.Native(name).string()};
+    line.insert(line.end(), extra.begin(), extra.end());
+    Outcome run = RunCommand(line);
+    EXPECT_EQ(run.code, kExitOk) << run.err;
+    run = RunCommand({"extract", dir.Native(name).string(), dir.Native(name + ".d").string()});
+    EXPECT_EQ(run.code, kExitOk) << run.err;
+    return EntriesOf(dir.Path(name));
+  };
+  const std::vector<PackageEntry> base = generate("base.zip", {});
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> changed;  // the files that differ from base.zip
+  };
+  const Case cases[] = {
+      {{"--change-seed", "9"}, {"BE/NC/d000/f00099.dat", "BE/NC/d001/f00199.dat"}},
+      {{"--change-seed", "9", "--change-every", "120"},
+       {"BE/NC/d001/f00119.dat", "BE/NC/d002/f00239.dat"}},
+      {{"--change-seed", "9", "--change-every", "1000"}, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    const std::string name = "changed" + std::to_string(n++) + ".zip";
+    const std::vector<PackageEntry> changed = generate(name, c.options);
+    ASSERT_EQ(changed.size(), base.size());
+    std::vector<std::string> differing;
+    for (size_t i = 0; i < base.size(); ++i) {
+      ASSERT_EQ(changed[i].name, base[i].name);
+      const bool is_file = !base[i].name.ends_with("/") && !base[i].name.starts_with("$");
+      const bool same_bytes = !is_file || dir.Read("base.zip.d/" + base[i].name) ==
+                                              dir.Read(name + ".d/" + base[i].name);
+      const bool same_time = changed[i].time == base[i].time;
+      EXPECT_EQ(same_bytes, same_time) << base[i].name;
+      if (!same_bytes || !same_time) differing.push_back(base[i].name);
+    }
+    EXPECT_EQ(differing, c.changed);
+  }
+  // The same change seed makes the same package; another one, another.
+  generate("again.zip", {"--change-seed", "9"});
+  generate("other.zip", {"--change-seed", "10"});
+  EXPECT_EQ(dir.Read("again.zip"), dir.Read("changed0.zip"));
+  EXPECT_NE(dir.Read("other.zip"), dir.Read("changed0.zip"));
 }
 
 }  // namespace

@@ -62,8 +62,17 @@ std::string Text(Random& random, size_t size) {
 
 bool GeneratePackage(const GenerateRequest& request, Findings& findings) {
   const DosDateTime time = ToDosDateTime(2020, 1, 1, 12, 0, 0);
+  const DosDateTime changed_time = ToDosDateTime(2021, 6, 1, 12, 0, 0);
   const uint32_t per_folder = request.per_folder ? request.per_folder : 100;
+  const uint32_t change_every = request.change_every ? request.change_every : 100;
   Random random(request.seed);
+  // A stream of its own, so that the unchanged files draw what they would
+  // draw without it.
+  Random change(request.change_seed.value_or(0));
+  auto content = [&](Random& from, uint32_t i) {
+    size_t size = from.UpTo(request.max_size);
+    return i % 3 == 0 ? Noise(from, size) : Text(from, size);
+  };
 
   std::vector<ZipEntry> entries;
   entries.push_back(Entry("BE/", "", time));
@@ -74,8 +83,15 @@ bool GeneratePackage(const GenerateRequest& request, Findings& findings) {
     std::snprintf(folder, sizeof folder, "BE/NC/d%03u/", i / per_folder);
     std::snprintf(file, sizeof file, "%sf%05u.dat", folder, i);
     if (i % per_folder == 0) entries.push_back(Entry(folder, "", time));
-    size_t size = random.UpTo(request.max_size);
-    entries.push_back(Entry(file, i % 3 == 0 ? Noise(random, size) : Text(random, size), time));
+    std::string data = content(random, i);
+    if (request.change_seed && (i + 1) % change_every == 0) {
+      std::string other = content(change, i);
+      // Equal only by chance (both empty, say); the time differs anyway.
+      if (other == data && !other.empty()) other.back() ^= 1;
+      entries.push_back(Entry(file, std::move(other), changed_time));
+    } else {
+      entries.push_back(Entry(file, std::move(data), time));
+    }
   }
   entries.push_back(Entry(kSetupEntryName,
                           "[options]\r\nDefaultInstallDir=($ORVELADIR)\r\nInstallMode=0\r\n"
