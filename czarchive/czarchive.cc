@@ -302,12 +302,16 @@ int TZlibArchiver::ExtractCurrent(std::string& entry_name, std::string_view dest
   // whose first file is in place is an update's that changes little.
   if (whole_folders_ && watcher_ && !ConfirmOverwrite && UseFolders && !folder_part.empty() &&
       !folder_made && (compared || !skip)) {
-    const std::string key = czarchive::EntryKey(folder_part);
-    auto [answer, first] = whole_folder_answers_.try_emplace(key, false);
-    if (first && !skip)
-      answer->second = RunReplacesEveryFile(folder_path, key) &&
-                       watcher_->SetAsideFolder(folder_path);
-    if (answer->second) folder_made = known_folder_.made = true;
+    // Looked up once for each stay in the folder, not for each entry.
+    if (!known_folder_.whole) {
+      const std::string key = czarchive::EntryKey(folder_part);
+      auto [answer, first] = whole_folder_answers_.try_emplace(key, false);
+      if (first && !skip)
+        answer->second = RunReplacesEveryFile(folder_path, key) &&
+                         watcher_->SetAsideFolder(folder_path);
+      known_folder_.whole = answer->second;
+    }
+    if (*known_folder_.whole) folder_made = known_folder_.made = true;
   }
   if (!skip) {
     platform::FileSystem& fs = *platform::Current().fs;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -169,6 +170,8 @@ class TZlibArchiver {
   struct KnownFolder {
     std::string path;
     bool made = false;  // this run made it: any file in it is the run's own
+    /// Its answer in whole_folder_answers_, once looked up for this visit.
+    std::optional<bool> whole;
   };
   /// Makes sure a folder exists (creating it with its parents), remembering
   /// it in `known` so that a run does not look at the same folder for every
