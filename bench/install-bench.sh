@@ -17,6 +17,12 @@
 #             untimed from a package that differs from it in 1% of the files
 #             (every 100th file, other contents and time: `orvpack generate
 #             --change-seed 3`)
+#   wipe      `rm -rf` of the character folder installed untimed from the
+#             update's earlier package: what deleting the version an update
+#             replaces costs on this disk by itself (an update keeps that
+#             version whole until it has succeeded, then deletes it), so
+#             update / (install + wipe) is how far an update is from what
+#             any installer that can undo it has to do
 #   base, base-reinstall  with BASE=<revision>: that revision's installer,
 #             built with the release preset (bench/lib.sh's bench_base), for
 #             a first install and a reinstall, the same way as `install` and
@@ -31,7 +37,8 @@
 # order after one untimed warm-up run each; an install counts only when its
 # record lists every entry. Printed: each tool's median wall time, its ratio
 # to the fastest peer (orvpack, bsdtar, unzip) and its peak memory (GNU
-# time's maximum resident set size), then the ratios between the installs.
+# time's maximum resident set size), then the ratios between the installs and
+# update / (install + wipe).
 # Exit code 1 when a goal is missed:
 #   install                      within 1.30x of the fastest peer, peak
 #                                below 8 MiB
@@ -53,9 +60,9 @@ build_dir=${BUILD_DIR:-build/release}
 runs=${RUNS:-7}
 files=${FILES:-20000}
 if [ -n "${BASE:-}" ]; then
-  pick_tools install base orvpack bsdtar unzip reinstall base-reinstall update update1
+  pick_tools install base orvpack bsdtar unzip reinstall base-reinstall update update1 wipe
 else
-  pick_tools install orvpack bsdtar unzip reinstall update update1
+  pick_tools install orvpack bsdtar unzip reinstall update update1 wipe
 fi
 peers=()
 for tool in "${tools[@]}"; do
@@ -88,6 +95,7 @@ echo "=== generating the packages in $work"
 package=$work/package.zip
 "$orvpack" generate --count "$files" --max-size 4096 --seed 2 -o "$package" >/dev/null
 stat -c '    %n  %s bytes' "$package"
+disk_note
 "$orvpack" generate --count "$files" --max-size 4096 --seed 3 -o "$work/earlier.zip" >/dev/null
 "$orvpack" generate --count "$files" --max-size 4096 --seed 2 --change-seed 3 \
   -o "$work/earlier1.zip" >/dev/null
@@ -102,10 +110,11 @@ command_of() {
     orvpack) cmd=("$orvpack" extract "$package" "$2") ;;
     unzip) cmd=(unzip -q -o "$package" -d "$2") ;;
     bsdtar) cmd=(bsdtar -xf "$package" -C "$2") ;;
+    wipe) cp "$installer" "$2/install"; cmd=(rm -rf "$2/BE") ;;
   esac
   case $1 in
     reinstall|base-reinstall) before=$package ;;
-    update) before=$work/earlier.zip ;;
+    update|wipe) before=$work/earlier.zip ;;
     update1) before=$work/earlier1.zip ;;
   esac
 }
@@ -124,7 +133,7 @@ timed_run() {
   sync
   timed "$1" "${cmd[@]}"
   case $1 in
-    orvpack|unzip|bsdtar) ;;
+    orvpack|unzip|bsdtar|wipe) ;;
     *) check_record "$dest" "$files" ;;
   esac
 }
@@ -151,6 +160,7 @@ if [ -n "${medians[install]:-}" ]; then
 fi
 ratio_goal "reinstall / install" reinstall install
 ratio_goal "update / install" update install 1.20
+floor_ratio "update / (install + wipe)" update install wipe
 ratio_goal "update1 / reinstall" update1 reinstall 1.00
 ratio_goal "install / base install" install base 1.05
 ratio_goal "reinstall / base reinstall" reinstall base-reinstall 1.05

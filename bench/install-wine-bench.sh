@@ -18,6 +18,13 @@
 #             untimed from a package that differs from it in 1% of the files
 #             (every 100th file, other contents and time: `orvpack generate
 #             --change-seed 3`)
+#   wipe      `remove_bench.exe <list>`, a bare DeleteFileW loop over the
+#             files of the character installed untimed from the update's
+#             earlier package: what deleting the version an update replaces
+#             costs by itself under Wine on this disk (an
+#             update keeps that version whole until it has succeeded, then
+#             deletes it), so update / (install + wipe) is how far an update
+#             is from what any installer that can undo it has to do
 #   base, base-reinstall  with BASE=<revision>: that revision's install.exe,
 #             built with the same preset (bench/lib.sh's bench_base), for a
 #             first install and a reinstall, the same way as `install` and
@@ -32,8 +39,8 @@
 # after one untimed warm-up run each, inside one Wine session (the server
 # kept alive, so no run pays for Wine's start-up more than another); an
 # install counts only when its record lists every entry. Printed: each
-# median wall time with its samples, and the ratios. Exit code 1 when a goal
-# is missed:
+# median wall time with its samples, and the ratios, among them update /
+# (install + wipe). Exit code 1 when a goal is missed:
 #   install / orvpack extract    at most 1.20
 #   reinstall / install          at most 1.30
 #   update / install             at most 1.50
@@ -55,9 +62,9 @@ bench_under_x "$@"
 runs=${RUNS:-5}
 files=${FILES:-20000}
 if [ -n "${BASE:-}" ]; then
-  pick_tools install base orvpack reinstall base-reinstall update update1
+  pick_tools install base orvpack reinstall base-reinstall update update1 wipe
 else
-  pick_tools install orvpack reinstall update update1
+  pick_tools install orvpack reinstall update update1 wipe
 fi
 
 wine_bench_preset
@@ -69,8 +76,9 @@ if [ -n "${BASE:-}" ]; then
   base_exe=$base_dir/installer/win32/install.exe
 fi
 echo "=== building install.exe and orvpack.exe ($preset): this checkout"
-bench_build . "$preset" "build/$preset" install_win32 orvpack
+bench_build . "$preset" "build/$preset" install_win32 orvpack remove_bench
 install_exe=$PWD/build/$preset/installer/win32/install.exe
+remove_exe=$PWD/build/$preset/wintests/remove_bench.exe
 orvpack_exe=$PWD/build/$preset/tools/orvpack.exe
 
 wine_bench_session
@@ -81,6 +89,7 @@ generate() {  # generate <package> <option...>
 }
 generate package.zip --seed 2
 stat -c '    %n  %s bytes' package.zip
+disk_note
 generate earlier.zip --seed 3
 generate earlier1.zip --seed 2 --change-seed 3
 package_win=$(windows_name package.zip)
@@ -100,11 +109,17 @@ timed_run() {
   # The character installed already, untimed.
   case $tool in
     reinstall|base-reinstall) before=package.zip ;;
-    update) before=earlier.zip ;;
+    update|wipe) before=earlier.zip ;;
     update1) before=earlier1.zip ;;
   esac
   if [ -n "$before" ]; then
     untimed "$tool: the install before" "$wine" out/install.exe -s "$(windows_name "$before")"
+  fi
+  if [ "$tool" = wipe ]; then
+    find "$work/out/BE" -type f | sed 's|/|\\|g; s|^|Z:|' >wipe.txt
+    timed wipe "$wine" "$remove_exe" "$(windows_name wipe.txt)"
+    [ -z "$(find out/BE -type f)" ] || { echo "wipe left files in out/BE" >&2; exit 1; }
+    return
   fi
   timed "$tool" "$wine" out/install.exe -s "$package_win"
   check_record out "$files"
@@ -119,6 +134,7 @@ status=0
 ratio_goal "install / orvpack extract" install orvpack 1.20
 ratio_goal "reinstall / install" reinstall install 1.30
 ratio_goal "update / install" update install 1.50
+floor_ratio "update / (install + wipe)" update install wipe
 ratio_goal "update1 / reinstall" update1 reinstall 1.00
 ratio_goal "install / base install" install base 1.05
 ratio_goal "reinstall / base reinstall" reinstall base-reinstall 1.05

@@ -161,6 +161,21 @@ ratio_goal() {
   fi
 }
 
+# disk_note: the file system of the work folder and its mount options. With
+# "discard", every file deleted gives its blocks back to the disk at once,
+# which is most of what a deletion costs there.
+disk_note() {
+  echo "    the work folder's file system: $(findmnt -no FSTYPE,OPTIONS -T "$work" 2>/dev/null || echo unknown)"
+}
+
+# floor_ratio <label> <tool> <first> <second>: prints the ratio of the
+# tool's median to the sum of the two others' medians, when all three ran.
+floor_ratio() {
+  local label=$1 a=${medians[$2]:-} b=${medians[$3]:-} c=${medians[$4]:-}
+  [ -n "$a" ] && [ -n "$b" ] && [ -n "$c" ] || return 0
+  printf '    %-28s %s\n' "$label" "$(awk -v a="$a" -v b="$b" -v c="$c" 'BEGIN {printf "%.3f", a / (b + c)}')"
+}
+
 # pick_tools <default...>: sets `tools` to $TOOLS, else to the defaults; a
 # tool outside the defaults is refused (exit 2).
 pick_tools() {
