@@ -166,6 +166,12 @@ bool TZlibArchiver::CheckAllEntries(uint64_t count, Lookup* lookup) {
   // could not both be installed, nor both be undone.
   czarchive::TEntryNameSet names;
   std::string earlier;
+  // Room for the names and the plan at once, for at most as many entries
+  // as an archive without ZIP64 holds: the stated count is the archive's
+  // word.
+  const size_t room = static_cast<size_t>(std::min<uint64_t>(count, 0xFFFF));
+  names.Reserve(room);
+  if (whole_folders_) planned_.reserve(room);
   int err = unzGoToFirstFile(zip);
   for (uint64_t i = 0; err == UNZ_OK; ++i) {
     bool unconvertible = false;

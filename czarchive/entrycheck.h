@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace czarchive {
 
@@ -56,16 +56,43 @@ class TEntryNameSet {
   /// is a folder. False when it collides with a name added before, which
   /// `earlier` then receives.
   bool Add(std::string_view name, std::string* earlier = nullptr);
+  /// Makes room for about `names` names at once.
+  void Reserve(size_t names);
 
  private:
-  struct Seen {
+  /// A key known: a name given, or a folder above one. The keys and the
+  /// names live in two arenas, a folder above a name as a prefix of that
+  /// name's key: a package of many entries costs no allocation per entry.
+  /// A ZIP entry's name has at most 65,535 bytes; the arenas hold at most
+  /// 4 GiB each, and a name that would not fit counts as a collision.
+  struct Known {
+    uint32_t key_offset;   // in keys_
+    uint32_t name_offset;  // in names_: the name given, or the one that
+                           // brought the folder, for the message
+    uint16_t key_size;
+    uint16_t name_size;
     bool folder;
-    std::string name;  // as first given, for the message
   };
+  static constexpr uint32_t kNoKnown = 0;
+
+  std::string_view KeyOf(const Known& known) const;
+  std::string NameOf(const Known& known) const;
+  /// The slot holding `key`, or the empty one where it would go.
+  size_t SlotOf(std::string_view key) const;
+  /// Places every key known anew in `slots` slots (a power of two).
+  void Rehash(size_t slots);
+  /// Adds a key not known yet, in the slot SlotOf gave for it.
+  void Insert(size_t slot, const Known& known);
   /// Adds the folders above the key's last component, from the deepest up
   /// to the first already known; false at one known as a file.
-  bool AddFolders(const std::string& key, std::string_view name, std::string* earlier);
-  std::unordered_map<std::string, Seen> seen_;
+  bool AddFolders(const Known& entry, std::string* earlier);
+
+  std::string keys_;
+  std::string names_;
+  std::vector<Known> known_;
+  /// Open addressing: an index into known_ plus one, or kNoKnown; never
+  /// more than half full.
+  std::vector<uint32_t> slots_;
 };
 
 /// The names the installer keeps for itself while it replaces a character's

@@ -103,6 +103,25 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{{"\x95\x5c", "\x83\x5c", "\x95\x5c/x"}, 2, "\x95\x5c"},
         SetCase{{"", "", "a"}, -1, ""}));
 
+// Thousands of names, so that the set has grown many times before the
+// collisions come: each one still finds the name it met first.
+TEST(EntryNameSetTest, FindsCollisionsAfterGrowing) {
+  TEntryNameSet set;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string name = "d" + std::to_string(i / 100) + "/f" + std::to_string(i) + ".dat";
+    ASSERT_TRUE(set.Add(name)) << name;
+  }
+  std::string earlier;
+  EXPECT_FALSE(set.Add("D7/F777.DAT", &earlier));
+  EXPECT_EQ(earlier, "d7/f777.dat");
+  EXPECT_FALSE(set.Add("d49", &earlier));  // a file where a folder is
+  EXPECT_EQ(earlier, "d49/f4900.dat");
+  EXPECT_FALSE(set.Add("d3/f300.dat/x", &earlier));  // a folder where a file is
+  EXPECT_EQ(earlier, "d3/f300.dat");
+  EXPECT_TRUE(set.Add("D12/"));
+  EXPECT_TRUE(set.Add("d12/f1299.da"));  // a near miss
+}
+
 struct FormatCase {
   uint32_t flags;
   uint32_t method;
