@@ -165,7 +165,7 @@ ratio_goal() {
 # "discard", every file deleted gives its blocks back to the disk at once,
 # which is most of what a deletion costs there.
 disk_note() {
-  echo "    the work folder's file system: $(findmnt -no FSTYPE,OPTIONS -T "$work" 2>/dev/null || echo unknown)"
+  echo "    the work folder's file system: $(findmnt -no FSTYPE,OPTIONS -T "$work" 2>/dev/null | head -1 || echo unknown)"
 }
 
 # floor_ratio <label> <tool> <first> <second>: prints the ratio of the

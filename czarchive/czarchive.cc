@@ -1,6 +1,7 @@
 #include "czarchive/czarchive.h"
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -213,7 +214,7 @@ bool TZlibArchiver::CheckAllEntries(uint64_t count, Lookup* lookup) {
       const std::string key = czarchive::EntryKey(name);
       planned_.push_back({static_cast<uint32_t>(planned_keys_.size()),
                           static_cast<uint32_t>(key.size()), static_cast<uint32_t>(info.dosDate),
-                          info.uncompressed_size});
+                          static_cast<uint32_t>(info.crc), info.uncompressed_size});
       planned_keys_ += key;
     }
     const bool more_stated = i + 1 < count;
@@ -431,6 +432,8 @@ std::string_view TZlibArchiver::PlannedKey(const PlannedFile& file) const {
 bool TZlibArchiver::RunReplacesEveryFile(const std::string& folder, const std::string& key) const {
   bool every = true;
   size_t files = 0;
+  // Files with their entry's attributes, size and time, by name.
+  std::vector<std::pair<std::string, const PlannedFile*>> alike;
   const bool listed = platform::Current().fs->ListDirectory(folder, [&](const platform::DirEntry& entry) {
     if (!every) return;
     every = (entry.attributes & (platform::kAttrDirectory | platform::kAttrReparsePoint)) == 0 &&
@@ -440,12 +443,31 @@ bool TZlibArchiver::RunReplacesEveryFile(const std::string& folder, const std::s
     auto planned = std::lower_bound(
         planned_.begin(), planned_.end(), file_key,
         [this](const PlannedFile& p, const std::string& k) { return PlannedKey(p) < k; });
-    every = planned != planned_.end() && PlannedKey(*planned) == file_key &&
-            !MayBeInPlace(entry.attributes, entry.size, entry.last_write, planned->size,
-                          UtcOf(EntryTimeOfDos(planned->dos_time)));
+    every = planned != planned_.end() && PlannedKey(*planned) == file_key;
+    if (every && MayBeInPlace(entry.attributes, entry.size, entry.last_write, planned->size,
+                              UtcOf(EntryTimeOfDos(planned->dos_time))))
+      alike.emplace_back(entry.name, &*planned);
     ++files;
   });
-  return listed && every && files > 0;
+  if (!listed || !every || files == 0) return false;
+  // Such a file may be in place; one whose CRC is not its entry's is not.
+  for (const auto& [name, planned] : alike)
+    if (MayHoldEntry(folder + "\\" + name, planned->crc)) return false;
+  return true;
+}
+
+bool TZlibArchiver::MayHoldEntry(const std::string& path, uint32_t crc) {
+  std::unique_ptr<platform::File> file =
+      platform::Current().fs->Open(path, platform::OpenMode::kReadShared);
+  if (!file) return true;  // unread, so not known to differ
+  std::vector<unsigned char> buffer(kWorkBufferSize);
+  uLong file_crc = crc32(0L, Z_NULL, 0);
+  for (;;) {
+    const int64_t got = file->Read(buffer.data(), buffer.size());
+    if (got < 0) return true;
+    if (got == 0) return file_crc == crc;
+    file_crc = crc32(file_crc, buffer.data(), static_cast<uInt>(got));
+  }
 }
 
 TZlibArchiver::InPlace TZlibArchiver::CompareWithFile(const TEntryTime& time, uint64_t size,

@@ -81,7 +81,8 @@ class TZlibArchiver {
   /// instead of one per file). Every file replaced means: a plain file, no
   /// folder or link beside the files; each named by an entry the run writes
   /// (all but the last `not_run` entries of the archive); and none of them
-  /// possibly in place (SetKeepFilesInPlace's attributes, size and time).
+  /// possibly in place: a file with SetKeepFilesInPlace's attributes, size
+  /// and time is read, and passes only when its CRC-32 is not its entry's.
   /// Takes effect with the next OpenArchive, which notes every entry.
   void SetWholeFolders(uint32_t not_run) {
     whole_folders_ = true;
@@ -195,6 +196,9 @@ class TZlibArchiver {
   /// Whether every file in the entry folder `folder` (its path and its
   /// EntryKey) is one the run replaces (see SetWholeFolders).
   bool RunReplacesEveryFile(const std::string& folder, const std::string& key) const;
+  /// False when the file at `path` cannot hold an entry whose CRC-32 is
+  /// `crc`: it reads whole and its CRC differs.
+  static bool MayHoldEntry(const std::string& path, uint32_t crc);
   struct PlannedFile;
   std::string_view PlannedKey(const PlannedFile& file) const;
 
@@ -206,6 +210,7 @@ class TZlibArchiver {
   struct PlannedFile {
     uint32_t key_offset, key_size;  // in planned_keys_
     uint32_t dos_time;              // as stored: date in the high half
+    uint32_t crc;
     uint64_t size;
   };
   bool whole_folders_ = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct WholeFolderCase {
   Strings offered;  // the folders offered, in order
   Strings files;    // the files set aside one by one
   bool consent = true;
+  const char* held = nullptr;  // a file below out/ that another program holds
   friend void PrintTo(const WholeFolderCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -88,6 +90,13 @@ TEST_P(WholeFolderTest, IsOfferedOnlyWhenTheRunReplacesEveryFileInIt) {
       names.push_back(e.path().filename().string());
     return names;
   }();
+
+  std::unique_ptr<platform::File> holder;
+  if (c.held) {
+    holder = platform::Current().fs->Open(scratch.Path(std::string("out/") + c.held),
+                                          platform::OpenMode::kHoldExclusive);
+    ASSERT_TRUE(holder);
+  }
 
   const std::vector<ZipEntry> entries = Later();
   TZlibArchiver archiver(WritePackage(Package(entries)));
@@ -160,14 +169,25 @@ INSTANTIATE_TEST_SUITE_P(
                           fs::create_directories(s.Native("out/a/sub"));
                         },
                         {"b"}, {"a\\1.txt", "a\\2.txt", "a\\3.txt"}},
-        WholeFolderCase{"AFileThatMayBeInPlace",
+        // The entry's size and time, other bytes: its CRC tells it is not
+        // in place, so the folder is still offered...
+        WholeFolderCase{"AFileOfTheEntrysSizeAndTimeWithOtherBytes",
                         [](testing_support::ScratchDir& s) {
-                          // The entry's size and time, other bytes: only its
-                          // contents tell, so the folder is not offered.
                           PutInPlace(s, "a/3.txt");
                           KeepingTime(s, "out/a/3.txt", "THREE-2");
                         },
-                        {"b"}, {"a\\1.txt", "a\\2.txt", "a\\3.txt"}},
+                        {"a", "b"}, {}},
+        // ... but not with a file in place after the first, nor with one
+        // that cannot be read to tell.
+        WholeFolderCase{"AFileInPlaceAfterTheFirst",
+                        [](testing_support::ScratchDir& s) { PutInPlace(s, "a/3.txt"); },
+                        {"b"}, {"a\\1.txt", "a\\2.txt"}},
+        WholeFolderCase{"AFileOfTheEntrysSizeAndTimeHeldElsewhere",
+                        [](testing_support::ScratchDir& s) {
+                          PutInPlace(s, "a/3.txt");
+                          KeepingTime(s, "out/a/3.txt", "THREE-2");
+                        },
+                        {"b"}, {"a\\1.txt", "a\\2.txt", "a\\3.txt"}, true, "a/3.txt"},
         WholeFolderCase{"TheFirstFileInPlace",
                         [](testing_support::ScratchDir& s) { PutInPlace(s, "a/1.txt"); },
                         {"b"}, {"a\\2.txt", "a\\3.txt"}}));

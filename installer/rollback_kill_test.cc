@@ -38,9 +38,10 @@ std::string Contents(int version, int folder, int file) {
   return "v" + std::to_string(version) + " " + FileName(folder, file) + std::string(200, '.');
 }
 
-/// How version 2 replaces version 1's files: with the same size and time
-/// (only the contents tell, so every file is set aside by itself), or with
-/// a later time (every folder is set aside whole).
+/// How version 2 replaces version 1's files: with the same size and time,
+/// beside one last file in each folder that is the same in both versions
+/// (so no folder is replaced whole, and every file is set aside by itself),
+/// or with a later time (every folder is set aside whole).
 enum class Form { kFileByFile, kWholeFolders };
 
 /// Version 1 or 2 of a character of 3,000 files, as orvpack lays it out.
@@ -54,9 +55,13 @@ std::string Package(int version, Form form) {
     contents.files.push_back(Entry("AB/CD-01/d" + std::to_string(d) + "/", ""));
   contents.files.push_back(
       Entry("AB/CD-01/AB-CD-01.orv", "[character]\r\nv=" + std::to_string(version) + "\r\n"));
-  for (int d = 0; d < kFolders; ++d)
+  for (int d = 0; d < kFolders; ++d) {
     for (int f = 0; f < kPerFolder; ++f)
       contents.files.push_back(Entry(FileName(d, f), Contents(version, d, f), time));
+    if (form == Form::kFileByFile)
+      contents.files.push_back(
+          Entry("AB/CD-01/d" + std::to_string(d) + "/same.txt", "in both versions", time));
+  }
   SetKey(contents.setup, "Dialogs", "");
   SetKey(contents.setup, "Version", std::to_string(version));
   contents.pre = {{"dropfig.ex_", "MZ-uninstaller-" + std::to_string(version)}};
@@ -286,7 +291,8 @@ TEST_P(KilledInstallTest, TheNextInstallRestoresTheEarlierVersionThenInstallsThe
   EXPECT_EQ(scratch.Read("bin/dropfig.exe"), "MZ-uninstaller-2");
   const std::string record2 = scratch.Read("bin/AB/CD-01/uinstall.ini");
   EXPECT_NE(record2.find("Version=2"), std::string::npos);
-  const int entries = 2 + kFolders + 1 + kFolders * kPerFolder;
+  const int entries = 2 + kFolders + 1 + kFolders * kPerFolder +
+                      (std::get<1>(GetParam()) == Form::kFileByFile ? kFolders : 0);
   EXPECT_NE(record2.find("item" + std::to_string(entries - 1) + "="), std::string::npos);
   EXPECT_EQ(record2.find("item" + std::to_string(entries) + "="), std::string::npos);
   for (const auto& entry : fs::recursive_directory_iterator(scratch.Native("bin")))
