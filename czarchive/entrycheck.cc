@@ -112,8 +112,8 @@ bool TEntryNameSet::AddFolders(const Known& entry, std::string* earlier) {
   // 0x5C is none), from the deepest up.
   const std::string_view key = KeyOf(entry);
   std::vector<uint16_t> separators;
-  for (uint16_t i = 0; i < key.size();) {
-    if (key[i] == '\\') separators.push_back(i);
+  for (size_t i = 0; i < key.size();) {
+    if (key[i] == '\\') separators.push_back(static_cast<uint16_t>(i));
     i += IsSjisLeadByte(static_cast<unsigned char>(key[i])) ? 2 : 1;
   }
   for (auto at = separators.rbegin(); at != separators.rend(); ++at) {

@@ -122,6 +122,20 @@ TEST(EntryNameSetTest, FindsCollisionsAfterGrowing) {
   EXPECT_TRUE(set.Add("d12/f1299.da"));  // a near miss
 }
 
+// The longest name a ZIP entry can have is taken (and found again in
+// another letter case); one byte more counts as a collision.
+TEST(EntryNameSetTest, TakesNamesUpToTheLongestAnEntryCanHave) {
+  TEntryNameSet set;
+  const std::string longest = "d/" + std::string(65533, 'a');
+  EXPECT_TRUE(set.Add(longest));
+  std::string earlier;
+  EXPECT_FALSE(set.Add("D/" + std::string(65533, 'A'), &earlier));
+  EXPECT_EQ(earlier, longest);
+  const std::string too_long(65536, 'b');
+  EXPECT_FALSE(set.Add(too_long, &earlier));
+  EXPECT_EQ(earlier, too_long);
+}
+
 struct FormatCase {
   uint32_t flags;
   uint32_t method;
